@@ -1,0 +1,81 @@
+// HeadlessRunner: the whole engine without a window, on a virtual clock of
+// exactly one animation interval (1/60 s) a frame. For tests, benchmarks,
+// replays and screenshots.
+//
+// It draws through SDL's offscreen video driver with the default accelerated
+// renderer (OpenGL through EGL on Mesa), or SDL's software renderer when no GL
+// can be had. A frame is drawn only when a capture or a screenshot asks for
+// it, unless drawEveryFrame is set, so logic runs at full speed.
+//
+// Sounds go to the recording audio device (see recording_audio_device.h),
+// which finishes them on the same virtual clock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/types.h"
+
+namespace engine {
+
+class Application;
+class RecordingAudioDevice;
+
+class HeadlessRunner {
+public:
+    struct Options {
+        std::string assetsDir;     // empty: the baked package found next to the binary
+        std::string dataDir;       // writable folder; empty: a new temporary folder
+        bool drawEveryFrame = false;
+        bool softwareRenderer = false;  // skip GL
+    };
+
+    explicit HeadlessRunner(Options options);
+    HeadlessRunner();
+    ~HeadlessRunner();  // resets the director, closes SDL, removes a temporary data folder
+
+    // Creates the application through the factory (the native entry), calls
+    // its context attributes and launch callbacks.
+    void launch(const std::function<Application*()>& makeApp);
+
+    // Runs n frames (nothing runs while the frame loop is stopped, but the
+    // clock still advances).
+    void step(int frames = 1);
+    void stepSeconds(double seconds);  // rounded to whole frames
+    uint64_t frame() const { return frame_; }
+
+    // Touches in design points (origin bottom-left, y up), delivered at the
+    // start of the next frame, in the order given.
+    void touchBegan(Vec2 at, int id = 0);
+    void touchMoved(Vec2 at, int id = 0);
+    void touchEnded(Vec2 at, int id = 0);
+    // began, then ended on the next frame.
+    void tap(Vec2 at, int id = 0);
+
+    // The app going to the background and coming back.
+    void enterBackground();
+    void enterForeground();
+
+    // Draws the current state now (without advancing) and reads it.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    Color4B pixelAt(Vec2 designPoint);
+    bool saveScreenshot(const std::string& path);
+
+    RecordingAudioDevice& audio();
+    const std::string& dataDir() const;
+    bool usingGL() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    uint64_t frame_ = 0;
+};
+
+// The folder of the baked application package next to the running binary
+// (or LANEHOP_ASSETS when set).
+std::string defaultAssetsDir();
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+// AudioEngine: the newer player. Every sound gets a play id; volume, stop and
+// a finished notification work per id.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class AudioEngine {
+public:
+    static void lazyInit();
+    static int play2d(const std::string& file, bool loop = false, float volume = 1.0f);
+    static void setVolume(int id, float volume);
+    static void stop(int id);
+    static void stopAll();
+    static void pauseAll();
+    static void resumeAll();
+    // Called on the main thread when the sound ends by itself (not when stopped).
+    static void setFinishCallback(int id, std::function<void(int id, const std::string& file)> callback);
+    // The director calls it once a frame: delivers the finished notifications.
+    static void dispatchFinished();
+    static void reset();  // forgets ids and callbacks (tests, shutdown)
+};
+
+}  // namespace engine

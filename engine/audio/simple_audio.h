@@ -1,0 +1,36 @@
+// SimpleAudio: the simple player. One background-music channel addressed by
+// file name, and effects that are never addressed one by one (their ids only
+// stop them).
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class SimpleAudio {
+public:
+    static SimpleAudio& get();
+    static SimpleAudio* getInstance() { return &get(); }
+
+    void playBackgroundMusic(const std::string& file, bool loop);
+    void stopBackgroundMusic(bool releaseData = false);
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    void setBackgroundMusicVolume(float volume);
+    float getBackgroundMusicVolume() const { return musicVolume_; }
+
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f);
+    void stopEffect(unsigned id);
+    void pauseAllEffects();
+    void resumeAllEffects();
+    void stopAllEffects();
+    void setEffectsVolume(float volume);
+    float getEffectsVolume() const { return effectsVolume_; }
+
+private:
+    float musicVolume_ = 1, effectsVolume_ = 1;
+    int musicId_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+// Touch listeners and the dispatcher that feeds them.
+//
+// A one-by-one listener is bound to a node (scene-graph priority). When a
+// touch begins, the listeners of nodes in the running scene are asked in
+// front-to-back draw order (the node drawn last first; a scene's own
+// listeners come last). A listener claims the touch by returning true from
+// onTouchBegan; it then gets that touch's moved, ended and cancelled phases.
+// A listener that swallows stops the touch there: no listener behind it sees
+// the began phase, and later phases stop after it.
+//
+// Listeners of invisible nodes are still asked (the handler decides).
+// Listeners of nodes removed from the tree are never called again. Handlers
+// may add and remove listeners and nodes while a touch is being delivered.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/base/ref.h"
+#include "engine/input/touch.h"
+
+namespace engine {
+
+class Node;
+
+class EventListenerTouchOneByOne : public Ref {
+public:
+    static EventListenerTouchOneByOne* create();
+
+    std::function<bool(Touch*, Event*)> onTouchBegan;
+    std::function<void(Touch*, Event*)> onTouchMoved;
+    std::function<void(Touch*, Event*)> onTouchEnded;
+    std::function<void(Touch*, Event*)> onTouchCancelled;
+
+    void setSwallowTouches(bool s) { swallow_ = s; }
+    bool isSwallowTouches() const { return swallow_; }
+
+private:
+    EventListenerTouchOneByOne() = default;
+    friend class EventDispatcher;
+    bool swallow_ = false;
+    Node* node_ = nullptr;
+    std::vector<int> claimed_;  // ids of the touches it claimed
+};
+
+class EventDispatcher {
+public:
+    void addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node);
+    void removeEventListener(EventListenerTouchOneByOne* listener);
+    void removeEventListenersForTarget(Node* node);
+
+    // While disabled (during a scene fade) touches are dropped.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // Entry points for the back-ends (design points).
+    void touchBegan(int id, Vec2 location);
+    void touchMoved(int id, Vec2 location);
+    void touchEnded(int id, Vec2 location);
+    void touchCancelled(int id, Vec2 location);
+
+    size_t listenerCount() const { return listeners_.size(); }
+
+private:
+    std::vector<RefPtr<EventListenerTouchOneByOne>> listeners_;
+    std::vector<RefPtr<Touch>> touches_;  // touches in progress
+    bool enabled_ = true;
+};
+
+}  // namespace engine

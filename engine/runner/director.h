@@ -1,0 +1,124 @@
+// Director: the scene runner. Holds the running scene, the view, the action
+// manager, the touch dispatcher and the list of per-frame steps, and runs one
+// frame at a time when the back-end asks.
+//
+// One frame (mainLoop), in this fixed order -- frame-exact tests and replays
+// depend on it:
+//   0. the back-end has already delivered this frame's input to the
+//      dispatcher (touch handlers run there, before anything else);
+//   1. audio finished notifications are delivered;
+//   2. scenes replaced earlier are released;
+//   3. actions step (ActionManager::update);
+//   4. per-frame steps run (Node::update), in the order they were scheduled;
+//   5. a scene fade advances; when it ends the new scene becomes the running
+//      one and touches are enabled again;
+//   6. if drawing: the running scene (and the fade) is drawn, then pending
+//      screen captures are written and their callbacks called.
+// While the frame loop is stopped (stopAnimation) the back-end runs no
+// frames at all.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/actions/action_manager.h"
+#include "engine/base/ref.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/runner/view.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+class Renderer;
+
+using CaptureCallback = std::function<void(bool succeeded, const std::string& path)>;
+
+class Director {
+public:
+    static Director& get();
+    static Director* getInstance() { return &get(); }
+
+    // View and design resolution.
+    View* getOpenGLView() const { return view_.get(); }
+    void setOpenGLView(View* view);
+    Size getVisibleSize() const;  // the design size; (0, 0) without a view
+    Vec2 getVisibleOrigin() const { return {}; }
+    Size getWinSize() const { return getVisibleSize(); }
+
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+
+    // Scenes.
+    void runWithScene(Scene* scene);
+    // Fades the running scene out to black and the new one in, over `fade`
+    // seconds in all; touches are ignored meanwhile. Both scenes keep running
+    // their actions and steps during the fade; the old one is released with
+    // its tree when the fade ends. A replace during a fade ends that fade at
+    // once and starts the new one from the scene that was coming in.
+    void replaceScene(Scene* scene, double fade);
+    Scene* getRunningScene() const { return running_.get(); }
+    Scene* getIncomingScene() const { return incoming_.get(); }
+    bool isInTransition() const { return bool(incoming_); }
+
+    // Frame loop switch (background / foreground).
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    // One frame; see the order above. Returns whether it drew.
+    bool mainLoop(double dt, bool draw);
+    // A capture is waiting for the next drawn frame.
+    bool wantsDraw() const { return !captures_.empty(); }
+    uint64_t getTotalFrames() const { return frames_; }
+
+    // Captures the screen into a PNG file as the last step of drawing the
+    // current frame; the callback runs right after, on the main thread.
+    void captureScreen(const std::string& path, CaptureCallback done);
+
+    ActionManager& getActionManager() { return actions_; }
+    EventDispatcher& getEventDispatcher() { return dispatcher_; }
+
+    // Per-frame steps (Node::scheduleUpdate).
+    void scheduleUpdate(Node* node);
+    void unscheduleUpdate(Node* node);
+
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+
+    // Drops every scene, action, listener and step, and the view: a clean
+    // engine for the next test or the next launch.
+    void reset();
+
+private:
+    Director() = default;
+    void draw();
+    void finishTransition();
+
+    RefPtr<View> view_;
+    RefPtr<Scene> running_, incoming_;
+    std::vector<RefPtr<Scene>> toRelease_;
+    double fadeDuration_ = 0, fadeElapsed_ = 0;
+    ActionManager actions_;
+    EventDispatcher dispatcher_;
+    struct Step { Node* node; bool removed; };
+    std::vector<Step> steps_;
+    std::vector<Step> stepsAdded_;
+    bool updating_ = false;
+    struct Capture { std::string path; CaptureCallback done; };
+    std::vector<Capture> captures_;
+    Renderer* renderer_ = nullptr;
+    bool displayStats_ = false;
+    bool animating_ = true;
+    double animationInterval_ = 1.0 / 60;
+    uint64_t frames_ = 0;
+};
+
+// Shorthand used by the game.
+inline void captureScreen(CaptureCallback done, const std::string& path) {
+    Director::get().captureScreen(path, std::move(done));
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+// Bike: the rider on a vehicle, composed of a few sprites. Used by the ride,
+// the home screen and the shop. It has no picture or size of its own and no
+// actions of its own.
+#pragma once
+
+#include "engine/scene/node.h"
+#include "engine/scene/sprite.h"
+
+class Bike : public engine::Node {
+public:
+    static Bike* create(int type);
+
+    virtual int getType() const;
+    virtual bool getLock() const;
+
+    void setLock(bool locked);          // takes effect at the next setType
+    void setType(int type);             // composes the look of that vehicle
+    void setColor(engine::Color3B color) override;  // the node and all its parts
+    void setOpacity(float opacity);     // the parts, not the node itself
+    void setVisiableCharacter(bool visible);
+    void setShadow(bool visible);
+
+protected:
+    explicit Bike(int type) : type(type) {}
+    void setUp();
+
+    int type;
+    bool locked = false;
+    engine::Sprite* shadow = nullptr;
+    engine::Sprite* body = nullptr;
+    engine::Sprite* rider = nullptr;
+    engine::Sprite* overlay1 = nullptr;
+    engine::Sprite* overlay2 = nullptr;
+};
