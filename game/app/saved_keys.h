@@ -1,0 +1,21 @@
+// The names of everything the game keeps between runs, in the engine's
+// key-value store. Each read names its own default where it reads.
+#pragma once
+
+#include <string>
+
+namespace keys {
+
+constexpr const char* DEFAULT = "DEFAULT";      // bool, true until the first start is done
+constexpr const char* MONEY = "KEY_MONEY";      // int, the player's coins
+constexpr const char* SELECT = "KEY_SELECT";    // int, the vehicle ridden (0..12)
+constexpr const char* STATE = "KEY_STATE";      // int, the street ambience of the next ride (0..4)
+constexpr const char* MUSIC = "KEY_MUSIC";      // bool, music switch
+constexpr const char* SOUND = "KEY_SOUND";      // bool, sound-effect switch
+constexpr const char* RECORD = "KEY_RECORD";    // bool, screen-recording switch (never written)
+constexpr const char* BEST = "KEY_BEST";        // int, best score ever
+
+// "KEY_UNLOCK_%d": bool, whether that vehicle is unlocked.
+inline std::string unlock(int vehicle) { return "KEY_UNLOCK_" + std::to_string(vehicle); }
+
+}  // namespace keys
