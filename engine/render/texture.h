@@ -29,6 +29,9 @@ public:
     SDL_Texture* textureFor(SDL_Renderer* renderer);
     // Forgets the GPU copy (the renderer is going away).
     void dropGPUCopy();
+    // Every live texture, cached or not (labels, dropped pictures still
+    // shown), forgets its GPU copy: call before the SDL renderer is destroyed.
+    static void dropAllGPUCopies();
 
 private:
     Texture() = default;
@@ -39,6 +42,10 @@ private:
     int width_ = 0, height_ = 0;
     std::string key_;
     bool placeholder_ = false;
+    // Every live texture, in an intrusive list so that none is left holding
+    // a GPU copy of a destroyed renderer.
+    Texture* prev_ = nullptr;
+    Texture* next_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,0 +1,52 @@
+// FileUtils: the application package's folder and the writable folder.
+#include "engine/files/file_utils.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "engine/base/log.h"
+
+namespace engine {
+namespace {
+
+std::string withTrailingSlash(std::string dir) {
+    if (dir.empty()) return "./";
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+// mkdir -p: makes each missing folder along the path.
+bool makeFolders(const std::string& dir) {
+    for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
+        std::string part = dir.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FileUtils& FileUtils::get() {
+    static FileUtils files;
+    return files;
+}
+
+void FileUtils::setAssetsPath(const std::string& dir) { assets_ = withTrailingSlash(dir); }
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    writable_ = withTrailingSlash(dir);
+    if (!makeFolders(writable_)) logError("files", "cannot make the writable folder \"%s\"", writable_.c_str());
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& file) const {
+    if (file.empty() || file.front() == '/') return file;
+    return assets_ + file;
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// Text to pictures with SDL_ttf. Fonts are opened once per (file, size) and
+// kept until closeFonts(); a font that cannot be opened is reported once and
+// replaced by a DejaVu face from Debian's fonts-dejavu-core.
+#include "engine/render/font_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "engine/base/log.h"
+#include "engine/files/file_utils.h"
+
+namespace engine {
+namespace {
+
+const char* const kFallbackFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+
+std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
+    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    return fonts;
+}
+
+std::set<std::string>& reportedMissing() {
+    static std::set<std::string> names;
+    return names;
+}
+
+bool ensureTTF() {
+    if (TTF_WasInit()) return true;
+    if (TTF_Init() == 0) return true;
+    logError("font", "cannot start SDL_ttf: %s", TTF_GetError());
+    return false;
+}
+
+TTF_Font* openFallback(int pointSize) {
+    for (const char* path : kFallbackFonts) {
+        if (TTF_Font* font = TTF_OpenFont(path, pointSize)) return font;
+    }
+    return nullptr;
+}
+
+// The font for (file, size), opened on first use; null when neither the file
+// nor a fallback can be opened.
+TTF_Font* fontFor(const std::string& file, int pointSize) {
+    auto key = std::make_pair(file, pointSize);
+    auto found = openFonts().find(key);
+    if (found != openFonts().end()) return found->second;
+    std::string path = FileUtils::get().fullPathForFilename(file);
+    TTF_Font* font = FileUtils::get().isFileExist(path) ? TTF_OpenFont(path.c_str(), pointSize) : nullptr;
+    if (!font) {
+        if (reportedMissing().insert(file).second)
+            logError("font", "cannot open font \"%s\" (%s): using DejaVu Sans", file.c_str(), path.c_str());
+        font = openFallback(pointSize);
+        if (!font) return nullptr;
+    }
+    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+    openFonts().emplace(key, font);
+    return font;
+}
+
+}  // namespace
+
+SDL_Surface* renderText(const std::string& text, const std::string& fontFile, float size) {
+    if (text.empty() || !ensureTTF()) return nullptr;
+    int pointSize = std::max(1, int(std::lround(size)));
+    TTF_Font* font = fontFor(fontFile, pointSize);
+    if (!font) return nullptr;
+    // Wrap length 0: lines break only at '\n'.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (!surface) logError("font", "cannot render text with \"%s\": %s", fontFile.c_str(), TTF_GetError());
+    return surface;
+}
+
+void closeFonts() {
+    for (auto& entry : openFonts()) TTF_CloseFont(entry.second);
+    openFonts().clear();
+    if (TTF_WasInit()) TTF_Quit();
+}
+
+}  // namespace engine
