@@ -3,6 +3,7 @@
 // stop them).
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace engine {
@@ -28,9 +29,16 @@ public:
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume_; }
 
+    // The audio engine hands over every id the device reports finished, so
+    // that ended sounds are forgotten here too.
+    void soundFinished(int id);
+    // Drops every id (a new device was installed: the old ids mean nothing).
+    void forgetSounds();
+
 private:
     float musicVolume_ = 1, effectsVolume_ = 1;
-    int musicId_ = 0;
+    int musicId_ = 0;                        // 0: no music
+    std::map<int, float> effectGains_;       // effects playing, by id: their gain
 };
 
 }  // namespace engine

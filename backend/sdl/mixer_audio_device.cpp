@@ -1,0 +1,218 @@
+// SDL_mixer device: ids on mixer channels, a finished queue filled on the
+// audio thread, and a silent fallback for machines without a sound card.
+#include "backend/sdl/mixer_audio_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/files/file_utils.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;  // stereo
+constexpr int kBufferSamples = 1024;
+constexpr int kFirstMixChannels = 16;
+constexpr int kNoChannel = -1;  // an id that never reached a channel: it finished at once
+
+// SDL_mixer's finished report carries no user data, so the one device lives here.
+std::atomic<MixerAudioDevice*> g_device{nullptr};
+
+int mixerVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+// Brings up SDL's audio and opens the mixer on it; leaves nothing open when
+// that fails.
+bool openMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kBufferSamples) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+}  // namespace
+
+MixerAudioDevice::MixerAudioDevice() {
+    open_ = openDevice();
+    if (!open_) return;
+    const int channels = Mix_AllocateChannels(kFirstMixChannels);
+    idOnChannel_.assign(static_cast<size_t>(channels), 0);
+    g_device = this;
+    Mix_ChannelFinished(&MixerAudioDevice::onChannelFinished);
+}
+
+MixerAudioDevice::~MixerAudioDevice() {
+    if (open_) {
+        Mix_ChannelFinished(nullptr);  // set under the mixer's lock: no report runs after it
+        g_device = nullptr;
+        Mix_HaltChannel(-1);
+        for (auto& entry : chunks_)
+            if (entry.second) Mix_FreeChunk(entry.second);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    Mix_Quit();
+}
+
+bool MixerAudioDevice::openDevice() {
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        logError("audio", "SDL_mixer cannot decode MP3 (%s): MP3 sounds will be skipped", Mix_GetError());
+    if (openMixer()) return true;
+    const std::string reason = SDL_GetError();
+    // The dummy driver is never picked on its own; it has to be asked for by
+    // name. If SDL's audio is still up (someone else holds it) the driver
+    // that failed stays selected, so it is swapped for the dummy one directly.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    bool opened = false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (!driver || std::strcmp(driver, "dummy") != 0) SDL_AudioInit("dummy");
+        opened = Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kBufferSamples) == 0;
+        if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (opened)
+        logInfo("audio", "no sound device (%s): sounds play silently on SDL's \"dummy\" audio driver",
+                reason.c_str());
+    else
+        logError("audio", "no sound device (%s) and no \"dummy\" audio driver (%s): sounds end at once",
+                 reason.c_str(), SDL_GetError());
+    return opened;
+}
+
+std::string MixerAudioDevice::driverName() const {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver ? driver : "";
+}
+
+// Audio thread (or inside Mix_HaltChannel on the main thread). Only queues.
+void MixerAudioDevice::onChannelFinished(int channel) {
+    MixerAudioDevice* device = g_device;
+    if (!device) return;
+    std::lock_guard<std::mutex> lock(device->finishedLock_);
+    if (channel < 0 || channel >= static_cast<int>(device->idOnChannel_.size())) return;
+    const int id = device->idOnChannel_[static_cast<size_t>(channel)];
+    if (id != 0) device->finished_.push_back(id);  // 0: the channel was stopped on purpose
+}
+
+Mix_Chunk* MixerAudioDevice::chunkFor(const std::string& file) {
+    auto cached = chunks_.find(file);
+    if (cached != chunks_.end()) return cached->second;
+    const std::string path = FileUtils::get().fullPathForFilename(file);
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) logError("audio", "cannot play sound \"%s\" (%s): %s", file.c_str(), path.c_str(), Mix_GetError());
+    chunks_[file] = chunk;  // a failure is remembered too: one line per file
+    return chunk;
+}
+
+// A channel no id holds, growing the mixer when all are taken. Only the main
+// thread writes idOnChannel_, so reading it here needs no lock.
+int MixerAudioDevice::freeChannel() {
+    const int count = static_cast<int>(idOnChannel_.size());
+    for (int channel = 0; channel < count; ++channel)
+        if (idOnChannel_[static_cast<size_t>(channel)] == 0 && !Mix_Playing(channel)) return channel;
+    const int grown = Mix_AllocateChannels(count * 2);
+    std::lock_guard<std::mutex> lock(finishedLock_);
+    idOnChannel_.resize(static_cast<size_t>(grown), 0);
+    return grown > count ? count : kNoChannel;
+}
+
+int MixerAudioDevice::play(const std::string& file, bool loop, float volume) {
+    const int id = nextId_++;
+    Mix_Chunk* chunk = open_ ? chunkFor(file) : nullptr;
+    const int channel = chunk ? freeChannel() : kNoChannel;
+    if (channel != kNoChannel) {
+        // The id is on the channel before the sound starts, so a sound that
+        // ends at once is still reported under its id.
+        {
+            std::lock_guard<std::mutex> lock(finishedLock_);
+            idOnChannel_[static_cast<size_t>(channel)] = id;
+        }
+        Mix_Volume(channel, mixerVolume(volume));
+        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) == channel) {
+            channelOfId_[id] = channel;
+            return id;
+        }
+        logError("audio", "cannot start sound \"%s\": %s", file.c_str(), Mix_GetError());
+    }
+    std::lock_guard<std::mutex> lock(finishedLock_);
+    if (channel != kNoChannel) idOnChannel_[static_cast<size_t>(channel)] = 0;
+    channelOfId_[id] = kNoChannel;
+    finished_.push_back(id);
+    return id;
+}
+
+void MixerAudioDevice::setVolume(int id, float volume) {
+    auto it = channelOfId_.find(id);
+    if (it != channelOfId_.end() && it->second != kNoChannel) Mix_Volume(it->second, mixerVolume(volume));
+}
+
+void MixerAudioDevice::stop(int id) {
+    auto it = channelOfId_.find(id);
+    if (it == channelOfId_.end()) return;
+    const int channel = it->second;
+    channelOfId_.erase(it);
+    if (channel == kNoChannel) return;
+    {
+        std::lock_guard<std::mutex> lock(finishedLock_);
+        idOnChannel_[static_cast<size_t>(channel)] = 0;
+    }
+    Mix_HaltChannel(channel);  // reports the channel at once; it now holds no id
+}
+
+void MixerAudioDevice::pause(int id) {
+    auto it = channelOfId_.find(id);
+    if (it != channelOfId_.end() && it->second != kNoChannel) Mix_Pause(it->second);
+}
+
+void MixerAudioDevice::resume(int id) {
+    auto it = channelOfId_.find(id);
+    if (it != channelOfId_.end() && it->second != kNoChannel) Mix_Resume(it->second);
+}
+
+void MixerAudioDevice::stopAll() {
+    channelOfId_.clear();
+    {
+        std::lock_guard<std::mutex> lock(finishedLock_);
+        std::fill(idOnChannel_.begin(), idOnChannel_.end(), 0);
+    }
+    if (open_) Mix_HaltChannel(-1);
+}
+
+void MixerAudioDevice::pauseAll() {
+    if (open_) Mix_Pause(-1);
+}
+
+void MixerAudioDevice::resumeAll() {
+    if (open_) Mix_Resume(-1);
+}
+
+// Ids stopped after they ended but before this call are left out: the caller
+// asked for them to stop, so they did not end by themselves.
+std::vector<int> MixerAudioDevice::takeFinished() {
+    std::vector<int> ended;
+    {
+        std::lock_guard<std::mutex> lock(finishedLock_);
+        ended.swap(finished_);
+    }
+    std::vector<int> out;
+    for (int id : ended) {
+        auto it = channelOfId_.find(id);
+        if (it == channelOfId_.end()) continue;
+        if (it->second != kNoChannel) {
+            std::lock_guard<std::mutex> lock(finishedLock_);
+            idOnChannel_[static_cast<size_t>(it->second)] = 0;  // the channel is free again
+        }
+        channelOfId_.erase(it);
+        out.push_back(id);
+    }
+    return out;
+}
+
+}  // namespace engine

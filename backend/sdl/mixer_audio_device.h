@@ -1,0 +1,63 @@
+// MixerAudioDevice: real sound through SDL_mixer. Every sound, music too, is
+// a decoded chunk on a mixer channel; files are decoded once and kept.
+//
+// SDL_mixer reports a channel that ended on its own audio thread. The report
+// only queues the id under a lock; takeFinished() hands the queue to the main
+// thread. No SDL_mixer call is ever made while that lock is held, because
+// SDL_mixer holds its own audio lock while it reports.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_device.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class MixerAudioDevice : public AudioDevice {
+public:
+    // Opens the sound card at 44100 Hz stereo; without one, SDL's "dummy"
+    // driver (real time, silent). Only one may exist at a time.
+    MixerAudioDevice();
+    ~MixerAudioDevice() override;
+    MixerAudioDevice(const MixerAudioDevice&) = delete;
+    MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
+
+    int play(const std::string& file, bool loop, float volume) override;
+    void setVolume(int id, float volume) override;
+    void stop(int id) override;
+    void pause(int id) override;
+    void resume(int id) override;
+    void stopAll() override;
+    void pauseAll() override;
+    void resumeAll() override;
+    std::vector<int> takeFinished() override;
+
+    // False when not even the dummy driver opened: then every sound finishes
+    // at once.
+    bool isOpen() const { return open_; }
+    // The SDL audio driver in use ("alsa", "pulseaudio", "dummy", ...).
+    std::string driverName() const;
+
+private:
+    static void onChannelFinished(int channel);
+    bool openDevice();
+    Mix_Chunk* chunkFor(const std::string& file);
+    int freeChannel();
+
+    bool open_ = false;
+    std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: a file that cannot be played
+    std::map<int, int> channelOfId_;            // sounds playing: id -> channel (main thread)
+    int nextId_ = 1;
+
+    // Shared with the audio thread, under finishedLock_.
+    std::mutex finishedLock_;
+    std::vector<int> idOnChannel_;  // by channel; 0 when the channel is free
+    std::vector<int> finished_;
+};
+
+}  // namespace engine
