@@ -25,11 +25,11 @@
 
 #include "engine/base/ref.h"
 #include "engine/base/types.h"
+#include "engine/scene/sprite_frame.h"  // Animation holds its frames
 
 namespace engine {
 
 class Node;
-class SpriteFrame;
 
 class Action : public Ref {
 public:
@@ -177,6 +177,7 @@ public:
 private:
     std::vector<RefPtr<Action>> actions_;
     size_t current_ = 0;
+    double currentElapsed_ = 0;  // time given to the current action
 };
 
 // Runs its actions at the same time; done when all are.
@@ -208,6 +209,7 @@ public:
 private:
     RefPtr<Action> inner_, running_;
     int times_ = 0, count_ = 0;
+    double runningElapsed_ = 0;  // time given to the running copy
 };
 
 // Runs the action again and again; never done.
@@ -221,6 +223,7 @@ public:
     Action* clone() const override;
 private:
     RefPtr<Action> inner_, running_;
+    double runningElapsed_ = 0;  // time given to the running copy
 };
 
 // Instant: calls the function once. The function may add or remove nodes and
@@ -228,6 +231,7 @@ private:
 class CallFunc : public Action {
 public:
     static CallFunc* create(std::function<void()> fn);
+    void startWithTarget(Node* target) override;  // armed again (Repeat restarts its copy)
     void step(double dt) override;
     bool isDone() const override { return done_; }
     Action* clone() const override;

@@ -25,6 +25,8 @@ public:
     // Steps every action once; finished actions are removed.
     void update(double dt);
     size_t size() const;
+    // Drops every action of every target (Director::reset).
+    void removeAllActions();
 
 private:
     struct Entry {
@@ -32,6 +34,9 @@ private:
         Node* target;
         bool removed;
     };
+    void retire(Entry& entry);  // stops it and marks it for removal
+    void compact();             // drops the retired entries (only outside update())
+
     std::vector<Entry> entries_;
     std::vector<Entry> added_;  // actions added during update()
     bool updating_ = false;

@@ -39,8 +39,7 @@ private:
     EventListenerTouchOneByOne() = default;
     friend class EventDispatcher;
     bool swallow_ = false;
-    Node* node_ = nullptr;
-    std::vector<int> claimed_;  // ids of the touches it claimed
+    Node* node_ = nullptr;  // null once removed
 };
 
 class EventDispatcher {
@@ -60,10 +59,24 @@ public:
     void touchCancelled(int id, Vec2 location);
 
     size_t listenerCount() const { return listeners_.size(); }
+    // Forgets every listener and every touch in progress (Director::reset).
+    void removeAllListeners();
 
 private:
-    std::vector<RefPtr<EventListenerTouchOneByOne>> listeners_;
-    std::vector<RefPtr<Touch>> touches_;  // touches in progress
+    using ListenerRef = RefPtr<EventListenerTouchOneByOne>;
+    // A touch in progress and the listeners that claimed it, in the order
+    // they were asked.
+    struct ActiveTouch {
+        RefPtr<Touch> touch;
+        std::vector<ListenerRef> claimers;
+    };
+    enum class Phase { Moved, Ended, Cancelled };
+
+    std::vector<ListenerRef> listenersInPriorityOrder() const;
+    void deliver(int id, Vec2 location, Phase phase);
+
+    std::vector<ListenerRef> listeners_;
+    std::vector<ActiveTouch> touches_;
     bool enabled_ = true;
 };
 

@@ -68,8 +68,12 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
 
-    // One frame; see the order above. Returns whether it drew.
+    // One frame; see the order above. Returns whether it drew. It also draws
+    // when a capture was asked for during this frame.
     bool mainLoop(double dt, bool draw);
+    // Step 6 alone: draws what is on screen now and writes pending captures,
+    // advancing nothing (screenshots of a paused state). False without a renderer.
+    bool drawFrame();
     // A capture is waiting for the next drawn frame.
     bool wantsDraw() const { return !captures_.empty(); }
     uint64_t getTotalFrames() const { return frames_; }
@@ -96,6 +100,8 @@ private:
     Director() = default;
     void draw();
     void finishTransition();
+    void releaseOldScenes();
+    void runSteps(double dt);
 
     RefPtr<View> view_;
     RefPtr<Scene> running_, incoming_;

@@ -126,6 +126,7 @@ protected:
     ~Node() override;
 
 private:
+    friend class Director;  // cleans up scenes it lets go of, and forgets every step on reset
     void markTransformDirty();
     void detachChild(Node* child, bool cleanup);
     void cleanup();  // stops actions, per-frame step and touch listeners, recursively

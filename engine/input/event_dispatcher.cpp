@@ -1,0 +1,149 @@
+// EventDispatcher: one-by-one touch listeners asked front-most first.
+//
+// Handlers may add or remove listeners and nodes while a touch is delivered,
+// so every delivery walks its own copy of the listener list (holding each
+// listener), skips listeners removed meanwhile (their node_ is null), and a
+// listener is destroyed only after the list it was in is consistent again.
+#include "engine/input/event_dispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/base/log.h"
+#include "engine/runner/director.h"
+#include "engine/scene/node.h"
+
+namespace engine {
+namespace {
+
+// Draw ranks: the node drawn first gets 0. Children with a negative z-order
+// draw before their parent, the others after it. Invisible nodes are ranked
+// too: their listeners are still asked.
+void rankInDrawOrder(Node* node, std::unordered_map<const Node*, int>& rank) {
+    const std::vector<RefPtr<Node>>& children = node->sortedChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) rankInDrawOrder(children[i].get(), rank);
+    rank[node] = int(rank.size());
+    for (; i < children.size(); ++i) rankInDrawOrder(children[i].get(), rank);
+}
+
+// A handler may remove the node it belongs to; it stays alive for the call.
+RefPtr<Node> keepAlive(Node* node) { return node->referenceCount() > 0 ? RefPtr<Node>(node) : RefPtr<Node>(); }
+
+// Listeners of removed nodes have no node; nodes outside the scenes are not asked.
+bool isAskable(const Node* node) { return node && node->isInRunningScene(); }
+
+}  // namespace
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() { return new EventListenerTouchOneByOne(); }
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node) {
+    if (!listener || !node) return;
+    if (listener->node_) {
+        logError("engine", "a touch listener can be added to one node only");
+        return;
+    }
+    listener->node_ = node;
+    listeners_.emplace_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) {
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it == listeners_.end()) return;
+    ListenerRef leaving = std::move(*it);
+    listeners_.erase(it);
+    leaving->node_ = nullptr;
+}  // `leaving` may destroy the listener here, with listeners_ consistent
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    std::vector<ListenerRef> leaving;
+    size_t kept = 0;
+    for (ListenerRef& l : listeners_) {
+        if (l->node_ == node) {
+            l->node_ = nullptr;
+            leaving.push_back(std::move(l));
+        } else {
+            listeners_[kept++] = std::move(l);
+        }
+    }
+    listeners_.resize(kept);
+}
+
+void EventDispatcher::removeAllListeners() {
+    for (ListenerRef& l : listeners_) l->node_ = nullptr;
+    std::vector<ListenerRef> leaving;
+    leaving.swap(listeners_);
+    std::vector<ActiveTouch> ending;
+    ending.swap(touches_);
+}
+
+// Front-most first: reverse draw order over the running scene (and the one
+// fading in, drawn over it); a scene's own listeners come after every node's.
+std::vector<EventDispatcher::ListenerRef> EventDispatcher::listenersInPriorityOrder() const {
+    std::unordered_map<const Node*, int> rank;
+    Director& director = Director::get();
+    for (Scene* scene : {director.getRunningScene(), director.getIncomingScene()})
+        if (scene) rankInDrawOrder(scene, rank);
+    for (Scene* scene : {director.getRunningScene(), director.getIncomingScene()})
+        if (scene) rank[scene] = -1;
+
+    std::vector<std::pair<int, ListenerRef>> ranked;
+    for (const ListenerRef& l : listeners_) {
+        auto found = rank.find(l->node_);
+        if (found != rank.end()) ranked.emplace_back(found->second, l);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<ListenerRef> ordered;
+    ordered.reserve(ranked.size());
+    for (auto& r : ranked) ordered.push_back(std::move(r.second));
+    return ordered;
+}
+
+void EventDispatcher::touchBegan(int id, Vec2 location) {
+    if (!enabled_) return;
+    // A began for an id still in progress means its end was lost: forget it.
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [id](const ActiveTouch& t) { return t.touch->getId() == id; }),
+                   touches_.end());
+    ActiveTouch active{RefPtr<Touch>(Touch::create(id, location)), {}};
+    Event event;
+    for (const ListenerRef& l : listenersInPriorityOrder()) {
+        if (!isAskable(l->node_) || !l->onTouchBegan) continue;
+        RefPtr<Node> node = keepAlive(l->node_);
+        auto handler = l->onTouchBegan;  // the handler may replace itself
+        if (!handler(active.touch.get(), &event)) continue;
+        active.claimers.push_back(l);
+        if (l->swallow_) break;
+    }
+    if (!active.claimers.empty()) touches_.push_back(std::move(active));
+}
+
+void EventDispatcher::touchMoved(int id, Vec2 location) { deliver(id, location, Phase::Moved); }
+void EventDispatcher::touchEnded(int id, Vec2 location) { deliver(id, location, Phase::Ended); }
+void EventDispatcher::touchCancelled(int id, Vec2 location) { deliver(id, location, Phase::Cancelled); }
+
+// Later phases go only to the listeners that claimed the touch, in the order
+// they claimed it; an ended or cancelled touch is then forgotten.
+void EventDispatcher::deliver(int id, Vec2 location, Phase phase) {
+    auto found = std::find_if(touches_.begin(), touches_.end(),
+                              [id](const ActiveTouch& t) { return t.touch->getId() == id; });
+    if (found == touches_.end()) return;
+    ActiveTouch active = *found;
+    if (phase != Phase::Moved) touches_.erase(found);
+    if (!enabled_) return;
+    active.touch->moveTo(location);
+    Event event;
+    for (const ListenerRef& l : active.claimers) {
+        if (!isAskable(l->node_)) continue;
+        auto handler = phase == Phase::Moved ? l->onTouchMoved
+                       : phase == Phase::Ended ? l->onTouchEnded
+                                                : l->onTouchCancelled;
+        if (handler) {
+            RefPtr<Node> node = keepAlive(l->node_);
+            handler(active.touch.get(), &event);
+        }
+        if (l->swallow_) break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+// Director: the scene runner and the frame loop (order in director.h).
+#include "engine/runner/director.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/action.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFadeEndTolerance = 1e-6;
+
+RefPtr<Node> keepAlive(Node* node) { return node->referenceCount() > 0 ? RefPtr<Node>(node) : RefPtr<Node>(); }
+
+}  // namespace
+
+// Never destroyed: nodes that outlive main's scope still unregister from it.
+Director& Director::get() {
+    static Director* director = new Director();
+    return *director;
+}
+
+void Director::setOpenGLView(View* view) { view_ = view; }
+
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(); }
+
+// ---- scenes ----
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene || scene == running_.get()) return;
+    if (running_) toRelease_.push_back(running_);
+    running_ = scene;
+}
+
+void Director::replaceScene(Scene* scene, double fade) {
+    if (!scene) return;
+    if (!running_) {
+        runWithScene(scene);
+        return;
+    }
+    if (incoming_) finishTransition();
+    if (scene == running_.get()) return;
+    if (fade <= 0) {
+        runWithScene(scene);
+        return;
+    }
+    incoming_ = scene;
+    fadeDuration_ = fade;
+    fadeElapsed_ = 0;
+    dispatcher_.setEnabled(false);
+}
+
+void Director::finishTransition() {
+    if (!incoming_) return;
+    if (running_) toRelease_.push_back(running_);
+    running_ = incoming_;
+    incoming_ = nullptr;
+    fadeDuration_ = fadeElapsed_ = 0;
+    dispatcher_.setEnabled(true);
+}
+
+// A scene that has left stops everything in its tree before it goes, so a
+// tree that someone still holds does not keep running.
+void Director::releaseOldScenes() {
+    if (toRelease_.empty()) return;
+    std::vector<RefPtr<Scene>> leaving;
+    leaving.swap(toRelease_);
+    for (const RefPtr<Scene>& scene : leaving)
+        if (scene != running_ && scene != incoming_) scene->cleanup();
+}
+
+// ---- frame loop ----
+
+bool Director::mainLoop(double dt, bool draw) {
+    if (!animating_) return false;
+    ++frames_;
+    AudioEngine::dispatchFinished();
+    releaseOldScenes();
+    actions_.update(dt);
+    runSteps(dt);
+    if (incoming_) {
+        fadeElapsed_ += dt;
+        if (fadeElapsed_ >= fadeDuration_ - kFadeEndTolerance) finishTransition();
+    }
+    if (!draw && captures_.empty()) return false;
+    return drawFrame();
+}
+
+bool Director::drawFrame() {
+    std::vector<Capture> pending;
+    pending.swap(captures_);  // a callback that asks again waits for the next drawn frame
+    if (renderer_) draw();
+    for (Capture& capture : pending) {
+        bool saved = renderer_ && renderer_->savePNG(capture.path);
+        if (capture.done) capture.done(saved, capture.path);
+    }
+    return renderer_ != nullptr;
+}
+
+// The fade: the old scene under black rising to full over the first half,
+// then the new scene under black falling away over the second half.
+void Director::draw() {
+    renderer_->beginFrame();
+    if (!incoming_) {
+        if (running_) drawTree(*renderer_, running_.get());
+    } else {
+        double half = fadeDuration_ / 2;
+        bool firstHalf = fadeElapsed_ < half;
+        Scene* shown = firstHalf ? running_.get() : incoming_.get();
+        double darkness = firstHalf ? fadeElapsed_ / half : (fadeDuration_ - fadeElapsed_) / half;
+        darkness = std::clamp(darkness, 0.0, 1.0);
+        if (shown) drawTree(*renderer_, shown);
+        renderer_->drawColorQuad(Affine::identity(), getVisibleSize(),
+                                 Color4B(0, 0, 0, uint8_t(std::lround(darkness * 255))));
+    }
+    renderer_->flush();
+}
+
+void Director::captureScreen(const std::string& path, CaptureCallback done) {
+    captures_.push_back(Capture{path, std::move(done)});
+}
+
+// ---- per-frame steps ----
+
+// Steps scheduled during runSteps() wait in stepsAdded_ and run from the
+// next frame; unscheduled ones are only marked until the walk is over.
+void Director::scheduleUpdate(Node* node) {
+    if (!node || node->scheduled_) return;
+    node->scheduled_ = true;
+    (updating_ ? stepsAdded_ : steps_).push_back(Step{node, false});
+}
+
+void Director::unscheduleUpdate(Node* node) {
+    if (!node || !node->scheduled_) return;
+    node->scheduled_ = false;
+    for (std::vector<Step>* list : {&steps_, &stepsAdded_})
+        for (Step& s : *list)
+            if (s.node == node) s.removed = true;
+    if (!updating_)
+        steps_.erase(std::remove_if(steps_.begin(), steps_.end(), [](const Step& s) { return s.removed; }),
+                     steps_.end());
+}
+
+void Director::runSteps(double dt) {
+    updating_ = true;
+    for (size_t i = 0; i < steps_.size(); ++i) {
+        if (steps_[i].removed) continue;
+        RefPtr<Node> node = keepAlive(steps_[i].node);
+        steps_[i].node->update(float(dt));
+    }
+    updating_ = false;
+    steps_.erase(std::remove_if(steps_.begin(), steps_.end(), [](const Step& s) { return s.removed; }), steps_.end());
+    for (const Step& s : stepsAdded_)
+        if (!s.removed) steps_.push_back(s);
+    stepsAdded_.clear();
+}
+
+// ---- reset ----
+
+void Director::reset() {
+    captures_.clear();
+    std::vector<RefPtr<Scene>> leaving;
+    leaving.swap(toRelease_);
+    if (running_) leaving.push_back(running_);
+    if (incoming_) leaving.push_back(incoming_);
+    running_ = nullptr;
+    incoming_ = nullptr;
+    for (const RefPtr<Scene>& scene : leaving) scene->cleanup();
+    for (std::vector<Step>* list : {&steps_, &stepsAdded_}) {
+        for (Step& s : *list)
+            if (!s.removed) s.node->scheduled_ = false;
+        list->clear();
+    }
+    actions_.removeAllActions();
+    dispatcher_.removeAllListeners();
+    dispatcher_.setEnabled(true);
+    leaving.clear();  // the trees go here, with nothing left to unregister from
+    view_ = nullptr;
+    fadeDuration_ = fadeElapsed_ = 0;
+    updating_ = false;
+    displayStats_ = false;
+    animating_ = true;
+    animationInterval_ = 1.0 / 60;
+    frames_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+// Scene: a root node the size of the visible area.
+#include "engine/scene/scene.h"
+
+#include "engine/runner/director.h"
+
+namespace engine {
+
+Scene* Scene::create() { return new Scene(); }
+
+Scene::Scene() { setContentSize(Director::get().getVisibleSize()); }
+
+}  // namespace engine
