@@ -295,7 +295,7 @@ void addEngine(Sound& s, double length, double fromHz, double toHz, double bodyH
         const double hz = glide(t, fromHz, toHz, length * 0.7) * (1.0 + 0.02 * std::sin(kTwoPi * 9 * t));
         phase += hz / kSampleRate;
         const float raw = oscillator(wave, phase) + grit * n.next();
-        const float out = softClip(2.0f * body.process(raw, bodyHz, 1.2).low);
+        const float out = softClip(1.3f * body.process(raw, bodyHz, 1.2).low);
         s.add(i, out * swell(t, 0.06, 0.2, length) * gain);
     }
 }
@@ -311,7 +311,7 @@ Sound beerTank() {
 // Scooter: a buzzing little two-stroke revving up.
 Sound scooter() {
     Sound s = Sound::oneShot(1.3);
-    addEngine(s, 1.2, 70, 150, 1500, 0.8f, Wave::Pulse25, 0.15f, 131);
+    addEngine(s, 1.2, 70, 150, 1100, 0.8f, Wave::Pulse25, 0.15f, 131);
     return s;
 }
 
@@ -469,7 +469,7 @@ const std::vector<Recipe>& effectRecipes() {
         {"Slider_1", slider1, 0.6f},
         {"Landing", landing, 0.8f},
         {"Change_lane", changeLane, 0.6f},
-        {"Jump", jump, 0.7f},
+        {"Jump", jump, 0.6f},
         {"Coin", coin, 0.7f},
         {"Rain", rain, 0.7f},
         {"Box_death", boxDeath, 0.9f},
@@ -480,16 +480,16 @@ const std::vector<Recipe>& effectRecipes() {
         {"Hole_death", holeDeath, 0.9f},
         {"Fanfare", fanfare, 0.6f},
         {"Mountainboard", mountainboard, 0.8f},
-        {"BeerTank", beerTank, 0.8f},
-        {"Scooter", scooter, 0.7f},
+        {"BeerTank", beerTank, 0.6f},
+        {"Scooter", scooter, 0.45f},
         {"Pony", pony, 0.8f},
         {"Longboard", longboard, 0.8f},
-        {"Dirt_buggy", dirtBuggy, 0.8f},
-        {"Segway", segway, 0.7f},
-        {"Banana", banana, 0.8f},
+        {"Dirt_buggy", dirtBuggy, 0.5f},
+        {"Segway", segway, 0.6f},
+        {"Banana", banana, 0.6f},
         {"Wooden_car", woodenCar, 0.8f},
         {"Bath", bath, 0.8f},
-        {"Hoverboard", hoverboard, 0.7f},
+        {"Hoverboard", hoverboard, 0.6f},
         {"Pig", pig, 0.8f},
     };
     return table;

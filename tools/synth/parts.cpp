@@ -88,7 +88,8 @@ void addPluck(Sound& sound, double at, double hz, double length, float gain, flo
         line[index] = (line[index] + line[next]) * damping;
         index = next;
         const double t = static_cast<double>(i) / kSampleRate;
-        sound.add(start + i, out * swell(t, 0.0, 0.02, length) * gain, pan);
+        // A 2 ms attack: a string plucked from rest starts without a click.
+        sound.add(start + i, out * swell(t, 0.002, 0.02, length) * gain, pan);
     }
 }
 
