@@ -43,13 +43,23 @@ public:
     int drawCallsLastFrame() const { return drawCalls_; }
 
 private:
+    void addQuad(Texture* texture, const Affine& world, Size size, Color4B color, float u0, float v0, float u1,
+                 float v1);
+    // Reads the whole output (its own pixel size) into `out`.
+    bool readOutput(std::vector<uint8_t>& out, int& width, int& height);
+
     SDL_Renderer* sdl_;
     Size design_;
-    // current batch
+    // The batch: quads of one texture (or of none: plain colour) waiting to
+    // go out in one SDL_RenderGeometry call. The vectors keep their capacity
+    // from frame to frame, so steady drawing allocates nothing.
     Texture* batchTexture_ = nullptr;
+    int batchQuads_ = 0;
     std::vector<float> xy_;
-    std::vector<int> colors_;
+    std::vector<Color4B> colors_;  // laid out as SDL_Color
     std::vector<float> uv_;
+    std::vector<int> indices_;     // 0 1 2 2 3 0 per quad, only ever grown
+    std::vector<uint8_t> output_;  // scratch for reads at output size
     int drawCalls_ = 0;
 };
 
