@@ -20,6 +20,13 @@ public:
     void setVisiableCharacter(bool visible);
     void setShadow(bool visible);
 
+    // The parts, read-only, for screens and tests that look at them.
+    const engine::Sprite* getShadowSprite() const { return shadow; }
+    const engine::Sprite* getBody() const { return body; }
+    const engine::Sprite* getRider() const { return rider; }
+    const engine::Sprite* getOverlay1() const { return overlay1; }
+    const engine::Sprite* getOverlay2() const { return overlay2; }
+
 protected:
     explicit Bike(int type) : type(type) {}
     void setUp();

@@ -1,0 +1,27 @@
+#include "app/inapp.h"
+
+namespace {
+
+// Kept outside the class: Inapp itself holds nothing.
+Inapp::Observer& observer() {
+    static Inapp::Observer watching;
+    return watching;
+}
+
+void tell(Inapp::Hook hook, int argument) {
+    if (observer()) observer()(hook, argument);
+}
+
+}  // namespace
+
+Inapp* Inapp::getInstance() {
+    static Inapp instance;  // made on first use, thread-safe, never destroyed before exit
+    return &instance;
+}
+
+void Inapp::setObserver(Observer watcher) { observer() = std::move(watcher); }
+
+void Inapp::startRecord() { tell(Hook::StartRecord, 0); }
+void Inapp::stopRecord() { tell(Hook::StopRecord, 0); }
+void Inapp::sendScore(int score) { tell(Hook::SendScore, score); }
+void Inapp::onFeedbackClick() { tell(Hook::FeedbackClick, 0); }

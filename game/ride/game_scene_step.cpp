@@ -1,0 +1,255 @@
+// GameScene: the frame step. In one fixed order: speed and distance, the
+// counters, weather spawns, every moving list, then the items and their
+// collisions with the rider. All motion is per frame.
+#include <cmath>
+#include <cstdio>
+
+#include "app/w_audio_control.h"
+#include "engine/actions/action.h"
+#include "ride/game_scene.h"
+#include "ride/random_draw.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+const float kCos50 = std::cos(50 * kPi / 180);
+const float kSin50 = std::sin(50 * kPi / 180);
+
+constexpr float kStripStep = 568.5f;  // grass and road wrap with the same step
+constexpr float kHouseStep = 280;
+constexpr float kCityStep = 780;
+
+// Moves a wrapped tile behind the last one of its strip, keeping strip order.
+template <class T>
+void wrapToEnd(std::vector<engine::RefPtr<T>>& strip, size_t i, float step) {
+    engine::RefPtr<T> tile = strip[i];
+    tile->setPositionX(strip.back()->getPositionX() + step);
+    strip.erase(strip.begin() + long(i));
+    strip.push_back(std::move(tile));
+}
+
+// Takes a sprite out of a flying list and parks it, invisible, in its pool.
+void park(std::vector<engine::RefPtr<engine::Sprite>>& flying, size_t i, std::vector<engine::RefPtr<engine::Sprite>>& pool) {
+    flying[i]->setVisible(false);
+    pool.push_back(std::move(flying[i]));
+    flying.erase(flying.begin() + long(i));
+}
+
+void setLabelNumber(engine::Label* label, int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    label->setString(text);
+}
+
+void play(const char* effect) { WAudioControl::getInstance()->playEffectSound(effect, false, nullptr); }
+
+}  // namespace
+
+void GameScene::update(float /*dt*/) {
+    float bonus = float(score) / 20;
+    if (bonus > 10) bonus = 10;
+    const float target = baseSpeed == 0 ? 0 : bonus + baseSpeed;
+    speed += (target - speed) / speedEasing;
+    distance += speed;
+    if (distance > nextPatternAt) _createItem();
+
+    setLabelNumber(scoreLabel, score);
+    setLabelNumber(coinLabel, coins);
+
+    _spawnWeather();
+    _moveLists();
+    _stepItems();
+}
+
+// One rain drop every other frame on average (rainy rides only), one trash
+// piece every tenth.
+void GameScene::_spawnWeather() {
+    const float w = visibleSize.width, h = visibleSize.height;
+    if (isRainy && randomBelow(2) == 0) {
+        engine::Sprite* drop = _getRain();
+        drop->setVisible(true);
+        const float x = float(randomBelow(int(2 * w)));
+        drop->setPosition(x, h + drop->getContentSize().height / 2 + 10);
+        drop->setRotation(40);
+        fallingRain.emplace_back(drop);
+    }
+    if (randomBelow(10) == 9) {
+        engine::Sprite* piece = _getTrash();
+        piece->setVisible(true);
+        const float y = float(randomBelow(int(h))) - h / 2 + 1;
+        piece->setPosition(w + piece->getContentSize().width / 2 + 10, y);
+        piece->setRotation(140);
+        piece->setColor(_getColor());
+        piece->setScale(float(randomBelow(31) + 1) / 100 + 0.15f);
+        flyingTrash.emplace_back(piece);
+    }
+}
+
+// Every list is walked from its last element down, so an element moved to
+// the end or taken out is not visited twice.
+void GameScene::_moveLists() {
+    for (size_t i = fallingRain.size(); i-- > 0;) {
+        engine::Sprite* drop = fallingRain[i].get();
+        drop->setPosition(drop->getPosition() + engine::Vec2(-kCos50, -kSin50) * 30);
+        if (drop->getPositionY() < -drop->getContentSize().height / 2) park(fallingRain, i, rainPool);
+    }
+    for (size_t i = flyingTrash.size(); i-- > 0;) {
+        engine::Sprite* piece = flyingTrash[i].get();
+        piece->setPosition(piece->getPosition() + engine::Vec2(-kCos50, kSin50) * (piece->getScale() * 60));
+        if (piece->getPositionX() < -piece->getContentSize().width / 2) park(flyingTrash, i, trashPool);
+    }
+    for (size_t i = grassTiles.size(); i-- > 0;) {
+        engine::Sprite* tile = grassTiles[i].get();
+        tile->setPositionX(tile->getPositionX() - speed);
+        if (tile->getPositionX() < -tile->getContentSize().width / 2) wrapToEnd(grassTiles, i, kStripStep);
+    }
+    for (size_t i = trails.size(); i-- > 0;) {
+        engine::Sprite* mark = trails[i].get();
+        const float r = mark->getRotation() * kPi / 180;
+        mark->setPosition(mark->getPosition() + engine::Vec2(-std::cos(r), std::sin(r)) * speed);
+        if (mark->getPositionX() < -500) {
+            mark->removeFromParent();
+            trails.erase(trails.begin() + long(i));
+        }
+    }
+    for (size_t i = roadTiles.size(); i-- > 0;) {
+        engine::Sprite* tile = roadTiles[i].get();
+        tile->setPositionX(tile->getPositionX() - speed);
+        if (tile->getPositionX() < -tile->getContentSize().width / 2 - 100) wrapToEnd(roadTiles, i, kStripStep);
+    }
+    for (size_t i = houses.size(); i-- > 0;) {
+        engine::Node* house = houses[i].get();
+        house->setPositionX(house->getPositionX() - speed * 0.3f);
+        if (house->getPositionX() < -300) wrapToEnd(houses, i, kHouseStep);
+    }
+    for (size_t i = cityTiles.size(); i-- > 0;) {
+        engine::Sprite* tile = cityTiles[i].get();
+        tile->setPositionX(tile->getPositionX() - speed * 0.05f);
+        if (tile->getPositionX() < -300) {
+            wrapToEnd(cityTiles, i, kCityStep);
+            _spawnAfterCityWrap();
+        }
+    }
+    for (size_t i = clouds.size(); i-- > 0;) {
+        engine::Sprite* cloud = clouds[i].get();
+        const float scale = cloud->getScale();
+        cloud->setPosition(cloud->getPosition() + engine::Vec2(-speed * 0.035f * scale, speed * 0.05f * scale));
+        if (cloud->getPositionY() > visibleSize.height + cloud->getContentSize().height / 2 + 5) {
+            cloud->removeFromParent();
+            clouds.erase(clouds.begin() + long(i));
+        }
+    }
+    for (size_t i = foreBushes.size(); i-- > 0;) {
+        engine::Sprite* bush = foreBushes[i].get();
+        bush->setPosition(bush->getPosition() + engine::Vec2(-speed * kCos50, speed * kSin50));
+        if (bush->getPositionX() < -bush->getContentSize().width / 2 - 5) {
+            bush->removeFromParent();
+            foreBushes.erase(foreBushes.begin() + long(i));
+        }
+    }
+}
+
+// A few clouds when the sky is empty, else a bush in front when none is there.
+void GameScene::_spawnAfterCityWrap() {
+    const float w = visibleSize.width, h = visibleSize.height;
+    const engine::Color3B tint = _getColor();
+    if (randomBelow(2) == 0 && clouds.empty()) {
+        const int count = 1 + randomBelow(3);
+        for (int c = 0; c < count; ++c) {
+            auto* cloud = engine::Sprite::create("cloud.png");
+            const float x = w + cloud->getContentSize().width / 2 + 10 + float(randomBelow(50));
+            const float y = h - 300 + float(randomBelow(50)) - 24;
+            cloud->setPosition(x, y);
+            cloud->setScale(float(randomBelow(6)) / 10 + 0.5f);
+            cloud->setColor(tint);
+            addChild(cloud);
+            clouds.emplace_back(cloud);
+        }
+    } else if (foreBushes.empty()) {
+        char file[32];
+        std::snprintf(file, sizeof file, "fore_bush%d.png", randomBelow(3));
+        auto* bush = engine::Sprite::create(file);
+        bush->setPosition(600, -bush->getContentSize().height / 2 - 100);
+        bush->setColor(tint);
+        gameLayer->addChild(bush);
+        foreBushes.emplace_back(bush);
+    }
+}
+
+// Items move towards the rider; the rider counts as the single point of its
+// position in the track. Obstacles hit in their own lane; coins carry the
+// other lane's tag, so their test is the inverse.
+void GameScene::_stepItems() {
+    const engine::Vec2 rider = bike->getPosition();
+    for (size_t i = items.size(); i-- > 0;) {
+        Item* item = items[i].get();
+        const int tag = item->getTag();
+        item->setLocalZOrder(tag == 1 ? 4 : -1);
+        item->setPositionX(item->getPositionX() - speed);
+        if (item->getPositionX() < -1000) {
+            trackLayer->removeChild(item);
+            items.erase(items.begin() + long(i));
+            continue;
+        }
+        if (!isAlive) return;  // after the crash nothing is tested any more
+        if (!item->getBoundingBox().containsPoint(rider)) continue;
+
+        const int type = item->getType();
+        const bool inRiderLane = (tag == 1 && onLaneOne) || (tag == 2 && !onLaneOne);
+        if (type >= Item::Box && type <= Item::Hole && inRiderLane) {
+            _crash(item);
+        } else if (type == Item::Coin && !inRiderLane && (tag == 1 || tag == 2)) {
+            _pickUp(i);
+        }
+    }
+}
+
+void GameScene::_crash(Item* item) {
+    using namespace engine;
+    static const char* const kCrashSounds[] = {"Box_death.mp3", nullptr, "Block_death.mp3", "Trash_death.mp3", "Hole_death.mp3"};
+    const int type = item->getType();
+
+    isAlive = false;
+    _captionScene();
+    if (type == Item::Car)
+        play(randomBelow(2) == 0 ? "Death_car.mp3" : "Car_death.mp3");
+    else
+        play(kCrashSounds[type]);
+    baseSpeed = 0;
+    speedEasing = 2.0f;
+    speed = 0;
+    bikeShadow->setVisible(false);
+    bike->stopAllActions();  // a jump ends where it is
+
+    if (type == Item::Hole) {
+        RefPtr<Item> hole(item);
+        bike->runAction(Sequence::create(CallFunc::create([this, hole] {
+                                             bike->setVisible(false);
+                                             hole->breaks();
+                                         }),
+                                         DelayTime::create(0.7), CallFunc::create([this] { _loseGame(); })));
+    } else {
+        bike->runAction(Sequence::create(MoveTo::create(0.4, Vec2(250, 580)), CallFunc::create([this] { _loseGame(); })));
+        if (type == Item::Box) {
+            const float x = 350 + float(randomBelow(100));
+            const float y = 580 - float(randomBelow(200));
+            item->runAction(MoveTo::create(0.4, Vec2(x, y)));
+            item->runAction(RotateBy::create(0.6, 30));
+        } else if (type == Item::Car) {
+            item->breaks();
+        }
+    }
+    bike->runAction(RotateBy::create(0.6, 10));
+}
+
+// The coin leaves the list but stays in the track: it flies to the coin icon and fades.
+void GameScene::_pickUp(size_t index) {
+    using namespace engine;
+    play("Coin.mp3");
+    coins += bike->getType() == 12 ? 2 : 1;
+    RefPtr<Item> coin = items[index];
+    items.erase(items.begin() + long(index));
+    coin->runAction(Sequence::create(DelayTime::create(0.5), MoveTo::create(0.7, Vec2(100, 630))));
+    Item* flying = coin.get();
+    coin->runAction(Sequence::create(DelayTime::create(0.9), FadeOut::create(0.3), CallFunc::create([flying] { flying->removeFromParent(); })));
+}
