@@ -139,12 +139,13 @@ TEST(SoundManifest, ListsEachSoundOnce) {
 }
 
 TEST_F(PackageSounds, EverySoundIsMpeg1Layer3At44100Stereo) {
-    std::vector<std::string> names = manifest();
-    for (const std::string& name : soundsNamedInGame()) names.push_back(name);
+    std::set<std::string> names = soundsNamedInGame();
+    for (const std::string& name : manifest()) names.insert(name);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const FrameHeader h = firstFrame(packageDir() / name);
-        ASSERT_TRUE(h.valid) << "missing or not an MP3";
+        EXPECT_TRUE(h.valid) << "missing or not an MP3";
+        if (!h.valid) continue;
         EXPECT_TRUE(h.mpeg1Layer3);
         EXPECT_EQ(h.sampleRate, kRate);
         EXPECT_TRUE(h.stereo);
@@ -155,7 +156,9 @@ TEST_F(PackageSounds, EverySoundDecodesAudibleAndUnclipped) {
     for (const std::string& name : manifest()) {
         SCOPED_TRACE(name);
         Decoded d;
-        ASSERT_TRUE(decode(name, d)) << Mix_GetError();
+        const bool decoded = decode(name, d);
+        EXPECT_TRUE(decoded) << Mix_GetError();
+        if (!decoded) continue;
         int peak = 0;
         for (std::int16_t s : d.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_GT(peak, 3000) << "nearly silent";
