@@ -7,6 +7,7 @@
 #include "tools/synth/recipes.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace synth {
 namespace {
@@ -41,6 +42,8 @@ public:
 
     int bars() const { return bars_; }
     Sound& sound() { return sound_; }
+    // Hands the finished loop over; the sequencer is spent afterwards.
+    Sound take() { return std::move(sound_); }
     // Seconds from the loop's start to a step of a bar.
     double at(int bar, int step) const {
         return static_cast<double>((bar * kStepsPerBar + step) * stepFrames_) / kSampleRate;
@@ -104,7 +107,7 @@ Sound menuMusic() {
         {3, 0, 74, 4}, {3, 4, 71, 4}, {3, 8, 74, 4}, {3, 12, 79, 4},
     };
     seq.phrase(melody, 4, 8, seq.bars(), [&](double at, int midi, double) { playBell(s, at, midi, 0.3f, 0.1f); });
-    return std::move(s);
+    return seq.take();
 }
 
 // The ride: a driving 126 bpm tune in A minor, four on the floor, pumping
@@ -147,7 +150,7 @@ Sound rideMusic() {
         playLead(s, at, midi, length * 0.9, 0.16f);
     });
     seq.phrase(lead, 4, 16, seq.bars(), [&](double at, int midi, double) { playBell(s, at, midi + 12, 0.12f, 0.3f); });
-    return std::move(s);
+    return seq.take();
 }
 
 }  // namespace
