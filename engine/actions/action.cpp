@@ -19,7 +19,9 @@ constexpr double kEndTolerance = 1e-6;
 // its duration: it flows into whatever comes next in the same frame.
 double leftOver(double given, const Action& finished) { return std::max(0.0, given - finished.getDuration()); }
 
-Vec2 lerp(Vec2 from, Vec2 to, float t) { return t >= 1 ? to : from + (to - from) * t; }
+// t = 1 exactly is the end (pinned, free of rounding); an easing may pass
+// values beyond 1 on the way.
+Vec2 lerp(Vec2 from, Vec2 to, float t) { return t == 1 ? to : from + (to - from) * t; }
 
 }  // namespace
 
@@ -75,7 +77,7 @@ void MoveBy::startWithTarget(Node* t) {
 void MoveBy::update(float t) {
     if (!target_) return;
     start_ += target_->getPosition() - previous_;
-    Vec2 p = t >= 1 ? start_ + delta_ : start_ + delta_ * t;
+    Vec2 p = t == 1 ? start_ + delta_ : start_ + delta_ * t;
     target_->setPosition(p);
     previous_ = p;
 }
@@ -97,7 +99,7 @@ void JumpBy::update(float t) {
     if (!target_) return;
     start_ += target_->getPosition() - previous_;
     Vec2 p = start_ + delta_;
-    if (t < 1) {
+    if (t != 1) {
         float f = std::fmod(t * float(jumps_), 1.0f);
         float hop = height_ * 4 * f * (1 - f);
         p = start_ + Vec2(delta_.x * t, delta_.y * t + hop);
@@ -132,7 +134,7 @@ void ScaleTo::startWithTarget(Node* t) {
 
 void ScaleTo::update(float t) {
     if (!target_) return;
-    if (t >= 1)
+    if (t == 1)
         target_->setScale(toX_, toY_);
     else
         target_->setScale(fromX_ + (toX_ - fromX_) * t, fromY_ + (toY_ - fromY_) * t);
@@ -151,7 +153,7 @@ void FadeTo::startWithTarget(Node* t) {
 
 void FadeTo::update(float t) {
     if (!target_) return;
-    if (t >= 1) {
+    if (t == 1) {
         target_->setOpacity(to_);
         return;
     }

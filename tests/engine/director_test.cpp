@@ -1,0 +1,189 @@
+// The scene runner: scene fades, per-frame steps, the frame loop switch and
+// captures without a renderer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/actions/action.h"
+#include "engine/runner/director.h"
+#include "engine/runner/view.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+class DirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director().setOpenGLView(View::createWithRect("test", Rect(0, 0, 320, 568)));
+        director().getOpenGLView()->setDesignResolutionSize(640, 1136, ResolutionPolicy::ExactFit);
+    }
+    void TearDown() override { director().reset(); }
+    static Director& director() { return Director::get(); }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) director().mainLoop(kFrame, false);
+    }
+};
+
+// A scene that says when it is destroyed.
+struct ProbeScene : Scene {
+    explicit ProbeScene(bool* destroyed) : destroyed_(destroyed) {}
+    ~ProbeScene() override { *destroyed_ = true; }
+    bool* destroyed_;
+};
+
+// A node whose per-frame step runs a function.
+struct StepNode : Node {
+    std::function<void()> onStep;
+    void update(float) override {
+        if (onStep) onStep();
+    }
+};
+
+}  // namespace
+
+TEST_F(DirectorTest, ViewMapsFramePixelsToDesignPointsByExactFit) {
+    View* view = director().getOpenGLView();
+    EXPECT_EQ(director().getVisibleSize(), Size(640, 1136));
+    EXPECT_FLOAT_EQ(view->getScaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(view->getScaleY(), 0.5f);
+    view->setFrameSize({640, 568});  // a wider window: each axis on its own
+    EXPECT_FLOAT_EQ(view->getScaleX(), 1.0f);
+    Vec2 p = view->frameToDesign(320, 0);
+    EXPECT_FLOAT_EQ(p.x, 320);
+    EXPECT_FLOAT_EQ(p.y, 1136);
+    EXPECT_EQ(view->frameToDesign(0, 568), Vec2(0, 0));
+}
+
+TEST_F(DirectorTest, FadeReplacesTheSceneAfterItsDurationAndDropsTouches) {
+    bool oldGone = false;
+    ProbeScene* oldScene = new ProbeScene(&oldGone);
+    Scene* newScene = Scene::create();
+    director().runWithScene(oldScene);
+    int touches = 0;
+    for (Scene* s : {static_cast<Scene*>(oldScene), newScene}) {
+        EventListenerTouchOneByOne* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&](Touch*, Event*) { return ++touches, true; };
+        director().getEventDispatcher().addEventListenerWithSceneGraphPriority(l, s);
+    }
+    int oldSteps = 0;
+    oldScene->runAction(RepeatForever::create(Sequence::create(DelayTime::create(kFrame), CallFunc::create([&] { ++oldSteps; }))));
+
+    director().replaceScene(newScene, 1.0);
+    EXPECT_TRUE(director().isInTransition());
+    frames(59);
+    director().getEventDispatcher().touchBegan(0, {100, 100});
+    EXPECT_EQ(touches, 0);
+    EXPECT_EQ(director().getRunningScene(), oldScene);
+    EXPECT_GT(oldSteps, 50);  // the old scene keeps running during the fade
+    frames(1);
+    EXPECT_EQ(director().getRunningScene(), newScene);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_FALSE(oldGone);  // released at the start of a later frame
+    frames(1);
+    EXPECT_TRUE(oldGone);
+    director().getEventDispatcher().touchBegan(1, {100, 100});
+    EXPECT_EQ(touches, 1);
+}
+
+TEST_F(DirectorTest, ReplaceDuringAFadeStartsFromTheIncomingScene) {
+    Scene* a = Scene::create();
+    Scene* b = Scene::create();
+    Scene* c = Scene::create();
+    director().runWithScene(a);
+    director().replaceScene(b, 1.0);
+    frames(10);
+    director().replaceScene(c, 0.5);
+    EXPECT_EQ(director().getRunningScene(), b);
+    EXPECT_EQ(director().getIncomingScene(), c);
+    frames(30);
+    EXPECT_EQ(director().getRunningScene(), c);
+}
+
+TEST_F(DirectorTest, StepsRunInSchedulingOrderAndMayChangeTheList) {
+    std::vector<std::string> calls;
+    RefPtr<StepNode> a(new StepNode), b(new StepNode), c(new StepNode), d(new StepNode);
+    a->onStep = [&] { calls.push_back("a"); };
+    b->onStep = [&] {
+        calls.push_back("b");
+        c->unscheduleUpdate();  // not stepped again, not even this frame
+        d->scheduleUpdate();    // from the next frame, after a
+    };
+    c->onStep = [&] { calls.push_back("c"); };
+    d->onStep = [&] { calls.push_back("d"); };
+    c->scheduleUpdate();
+    b->scheduleUpdate();
+    a->scheduleUpdate();
+    a->scheduleUpdate();  // twice is once
+    frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"c", "b", "a"}));
+    calls.clear();
+    frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b", "a", "d"}));
+}
+
+TEST_F(DirectorTest, StepMayRemoveItsOwnNode) {
+    RefPtr<Scene> scene(Scene::create());
+    StepNode* n = new StepNode;
+    scene->addChild(n);
+    int calls = 0;
+    n->onStep = [&] {
+        ++calls;
+        n->removeFromParent();
+    };
+    n->scheduleUpdate();
+    frames(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(scene->getChildren().empty());
+}
+
+TEST_F(DirectorTest, StoppedFrameLoopRunsNothing) {
+    RefPtr<StepNode> n(new StepNode);
+    int steps = 0;
+    n->onStep = [&] { ++steps; };
+    n->scheduleUpdate();
+    n->runAction(MoveBy::create(1, {60, 0}));
+    frames(10);
+    director().stopAnimation();
+    EXPECT_FALSE(director().isAnimating());
+    frames(10);
+    EXPECT_EQ(steps, 10);
+    EXPECT_EQ(director().getTotalFrames(), 10u);
+    EXPECT_NEAR(n->getPositionX(), 10, 1e-3);
+    director().startAnimation();
+    frames(50);
+    EXPECT_EQ(steps, 60);
+    EXPECT_EQ(n->getPositionX(), 60);
+}
+
+TEST_F(DirectorTest, CaptureWithoutARendererReportsFailure) {
+    std::vector<std::string> results;
+    director().captureScreen("/tmp/never.png", [&](bool ok, const std::string& path) {
+        results.push_back(std::string(ok ? "ok " : "failed ") + path);
+    });
+    EXPECT_TRUE(director().wantsDraw());
+    frames(1);
+    EXPECT_EQ(results, (std::vector<std::string>{"failed /tmp/never.png"}));
+    EXPECT_FALSE(director().wantsDraw());
+}
+
+TEST_F(DirectorTest, ResetDropsEverything) {
+    director().runWithScene(Scene::create());
+    RefPtr<StepNode> n(new StepNode);
+    n->scheduleUpdate();
+    n->runAction(MoveBy::create(1, {60, 0}));
+    director().stopAnimation();
+    director().reset();
+    EXPECT_EQ(director().getRunningScene(), nullptr);
+    EXPECT_EQ(director().getOpenGLView(), nullptr);
+    EXPECT_EQ(director().getActionManager().size(), 0u);
+    EXPECT_TRUE(director().isAnimating());
+    int steps = 0;
+    n->onStep = [&] { ++steps; };
+    n->scheduleUpdate();  // may be scheduled again
+    frames(1);
+    EXPECT_EQ(steps, 1);
+}
