@@ -42,6 +42,9 @@ void RecordingAudioDevice::stop(int id) {
     auto it = sounds_.find(id);
     events_.push_back({Event::Stop, id, it != sounds_.end() ? it->second.file : "", false, 0, now_});
     if (it != sounds_.end()) sounds_.erase(it);
+    // Stopped before its end was collected: it no longer counts as ending by
+    // itself (the SDL_mixer device drops it the same way).
+    finished_.erase(std::remove(finished_.begin(), finished_.end(), id), finished_.end());
 }
 
 void RecordingAudioDevice::pause(int id) {
@@ -59,6 +62,7 @@ void RecordingAudioDevice::resume(int id) {
 void RecordingAudioDevice::stopAll() {
     events_.push_back({Event::StopAll, 0, "", false, 0, now_});
     sounds_.clear();
+    finished_.clear();
 }
 
 void RecordingAudioDevice::pauseAll() {

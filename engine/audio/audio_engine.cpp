@@ -53,8 +53,8 @@ void AudioEngine::stop(int id) {
 }
 
 void AudioEngine::stopAll() {
-    // Emptied first: a device may report the halted ids, which must then
-    // find no callback.
+    // Forgotten first, so an end the device had already queued for one of
+    // them finds no callback.
     auto sounds = std::move(playing());
     playing().clear();
     for (const auto& entry : sounds) audioDevice().stop(entry.first);

@@ -71,7 +71,7 @@ void SimpleAudio::resumeAllEffects() {
 }
 
 void SimpleAudio::stopAllEffects() {
-    // Emptied first, so a device reporting the halted ids finds none of them.
+    // Forgotten first, like the audio engine's stopAll.
     auto effects = std::move(effectGains_);
     effectGains_.clear();
     for (const auto& effect : effects) audioDevice().stop(effect.first);

@@ -127,6 +127,21 @@ TEST_F(AudioTest, StoppedAndLoopingSoundsNeverCallBack) {
     EXPECT_FALSE(device->sounds().count(stopped));
 }
 
+// An end already queued but not yet collected is withdrawn by a stop, as on
+// the SDL_mixer device: only sounds that ended by themselves are reported.
+TEST_F(AudioTest, DeviceWithdrawsAQueuedEndWhenTheSoundIsStopped) {
+    const int stopped = device->play(quarter, false, 1);
+    const int ended = device->play(quarter, false, 1);
+    const int beforeStopAll = device->play(quarter, false, 1);
+    device->advance(0.3);
+    device->stop(stopped);
+    EXPECT_EQ(device->takeFinished(), (std::vector<int>{ended, beforeStopAll}));
+    device->play(quarter, false, 1);
+    device->advance(0.3);
+    device->stopAll();
+    EXPECT_TRUE(device->takeFinished().empty());
+}
+
 TEST_F(AudioTest, PausedSoundsKeepTheirTimeUntilResumed) {
     const int id = AudioEngine::play2d(quarter);
     runFrames(10);
