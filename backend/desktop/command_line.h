@@ -1,0 +1,44 @@
+// The `lanehop` command line: every option merges into one RunOptions here,
+// and nowhere else. An unknown option or a bad value gives one line that
+// ends in "use --help".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct ScreenshotRequest {
+    uint64_t frame = 0;  // taken after this frame has run (frames count from 1)
+    std::string file;
+};
+
+struct RunOptions {
+    bool fullscreen = false;
+    int windowWidth = 0, windowHeight = 0;  // 0: the design scaled to fit the screen
+    std::string dataDir;                    // empty: the user's save folder (headless: a temporary one)
+    std::string assetsDir;                  // empty: the baked package found next to or above the binary
+    bool headless = false;
+    int64_t frames = -1;                    // -1: no limit (headless: the replay's length)
+    std::vector<ScreenshotRequest> screenshots;
+    std::string inputFile;                  // a replay to play
+    std::string recordFile;                 // where to write a replay of this session
+    bool autoplay = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    bool ok = true;
+    std::string error;  // one line, when not ok
+    RunOptions options;
+};
+
+// args: the arguments after the program name.
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+// The --help text: every flag, one line each.
+std::string helpText();
+
+}  // namespace desktop

@@ -1,0 +1,53 @@
+// GameHooks: what the desktop program asks of the game, beyond the engine:
+// the native entry that makes the app, keys turned into touches by the
+// running screen, the autoplay bot, and the rides to report. The back-end
+// knows the game only through these.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/input/input_event.h"
+
+namespace engine {
+class Application;
+}
+
+namespace desktop {
+
+struct GameHooks {
+    // The native entry: writes the start-up line and makes the app.
+    std::function<engine::Application*()> createApp;
+    // A key press, played as touches by the running screen ...
+    std::function<void(engine::Key)> pressKey;
+    // ... which come out here, once before every frame.
+    std::function<void(std::vector<engine::InputEvent>&)> keyTouches;
+    // The bot's input for this frame (with --autoplay).
+    std::function<void(std::vector<engine::InputEvent>&)> botInput;
+    // After every frame.
+    std::function<void()> frameDone;
+    // For the summary at the end: rides begun, scores of the rides that
+    // ended, the saved coins and best score.
+    std::function<int()> rides;
+    std::function<std::vector<int>()> scores;
+    std::function<int()> coins;
+    std::function<int()> best;
+};
+
+// The hooks of any object that has those operations (the game's session).
+template <class Session>
+GameHooks hooksFor(Session& session, std::function<engine::Application*()> createApp) {
+    GameHooks hooks;
+    hooks.createApp = std::move(createApp);
+    hooks.pressKey = [&session](engine::Key key) { session.pressKey(key); };
+    hooks.keyTouches = [&session](std::vector<engine::InputEvent>& out) { session.keyTouches(out); };
+    hooks.botInput = [&session](std::vector<engine::InputEvent>& out) { session.botInput(out); };
+    hooks.frameDone = [&session] { session.frameDone(); };
+    hooks.rides = [&session] { return session.rides(); };
+    hooks.scores = [&session] { return session.scores(); };
+    hooks.coins = [&session] { return session.coins(); };
+    hooks.best = [&session] { return session.best(); };
+    return hooks;
+}
+
+}  // namespace desktop

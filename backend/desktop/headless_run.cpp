@@ -1,0 +1,50 @@
+// `lanehop --headless`: the game on the virtual clock, as fast as the
+// machine goes, drawing only for screenshots and the game's own captures.
+#include <cstdio>
+
+#include "backend/desktop/frame_input.h"
+#include "backend/desktop/run_main.h"
+#include "backend/desktop/run_summary.h"
+#include "backend/desktop/session_start.h"
+#include "backend/headless/headless_runner.h"
+
+namespace desktop {
+
+int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* summaryOut) {
+    SessionStart start;
+    std::string error;
+    if (!start.load(options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    engine::HeadlessRunner::Options runnerOptions;
+    runnerOptions.assetsDir = options.assetsDir;
+    runnerOptions.dataDir = options.dataDir;  // empty: a temporary folder, so a test run never touches a player's save
+    engine::HeadlessRunner runner(runnerOptions);
+    if (!start.begin(options, runner.dataDir(), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    runner.launch(game.createApp);
+
+    FrameInput input(game, start.replay(), start.recorder(), options.autoplay, options.screenshots);
+    const std::vector<engine::InputEvent> noLiveInput;
+    int64_t limit = start.frameLimit(options);
+    RunSummary summary;
+    for (int64_t frame = 1; frame <= limit; ++frame) {
+        input.beforeFrame(uint64_t(frame), noLiveInput);
+        runner.step(1);
+        if (game.frameDone) game.frameDone();
+        summary.frames = uint64_t(frame);
+    }
+    if (ReplayWriter* recorder = start.recorder()) recorder->finish(summary.frames);
+    if (game.rides) summary.rides = game.rides();
+    if (game.scores) summary.scores = game.scores();
+    if (game.coins) summary.coins = game.coins();
+    if (game.best) summary.best = game.best();
+    std::fprintf(summaryOut, "%s\n", summaryJson(summary).c_str());
+    std::fflush(summaryOut);
+    return input.failedScreenshots() ? 1 : 0;
+}
+
+}  // namespace desktop

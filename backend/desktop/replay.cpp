@@ -1,0 +1,179 @@
+// Reading and writing replay files (the format is described in replay.h).
+#include "backend/desktop/replay.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace desktop {
+namespace {
+
+constexpr const char* kHeader = "lanehop-replay 1";
+constexpr const char* kSavePrefix = "save ";
+
+struct PhaseName {
+    engine::InputEvent::Kind kind;
+    const char* name;
+};
+constexpr PhaseName kPhases[] = {
+    {engine::InputEvent::Kind::TouchBegan, "began"},
+    {engine::InputEvent::Kind::TouchMoved, "moved"},
+    {engine::InputEvent::Kind::TouchEnded, "ended"},
+};
+
+bool parseFrame(const std::string& word, uint64_t& frame) {
+    if (word.empty() || word[0] < '0' || word[0] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(word.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    frame = value;
+    return true;
+}
+
+bool parseFloat(const std::string& word, float& value) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    value = std::strtof(word.c_str(), &end);
+    return *end == '\0';
+}
+
+// "began ID X Y" and its kin, after the frame.
+bool parseTouch(const std::string& phase, std::istringstream& words, engine::InputEvent& event) {
+    for (const PhaseName& p : kPhases) {
+        if (phase != p.name) continue;
+        std::string id, x, y, extra;
+        words >> id >> x >> y;
+        char* end = nullptr;
+        long touchId = std::strtol(id.c_str(), &end, 10);
+        if (id.empty() || *end != '\0' || touchId < 0) return false;
+        engine::Vec2 at;
+        if (!parseFloat(x, at.x) || !parseFloat(y, at.y) || (words >> extra)) return false;
+        event = engine::InputEvent::touch(p.kind, int(touchId), at);
+        return true;
+    }
+    return false;
+}
+
+// One event line; the reason in error when it is not understood.
+bool parseEventLine(const std::string& line, Replay& replay, std::string& error) {
+    std::istringstream words(line);
+    std::string frameWord, what;
+    words >> frameWord >> what;
+    ReplayEvent event;
+    // Only the end line may say 0 (a session that ran no frame).
+    if (!parseFrame(frameWord, event.frame)) return error = "expected a frame number", false;
+    uint64_t last = replay.events.empty() ? 0 : replay.events.back().frame;
+    if (event.frame < last) return error = "frame " + frameWord + " comes after frame " + std::to_string(last), false;
+    if (replay.endFrame != 0) return error = "event after the end line", false;
+    if (what == "end") {
+        std::string extra;
+        if (words >> extra) return error = "unexpected '" + extra + "'", false;
+        replay.endFrame = event.frame;
+        return true;
+    }
+    if (event.frame == 0) return error = "events start at frame 1", false;
+    if (what == "key") {
+        std::string name, extra;
+        words >> name;
+        engine::Key key;
+        if (!engine::keyFromName(name.c_str(), key) || (words >> extra)) return error = "unknown key '" + name + "'", false;
+        event.event = engine::InputEvent::keyPress(key);
+    } else if (!parseTouch(what, words, event.event)) {
+        return error = "expected began, moved, ended ID X Y, key NAME or end", false;
+    }
+    replay.events.push_back(event);
+    return true;
+}
+
+}  // namespace
+
+bool readReplay(const std::string& path, Replay& replay, std::string& error) {
+    replay = Replay{};
+    std::ifstream in(path);
+    if (!in) return error = path + ": cannot read it: " + std::strerror(errno), false;
+    std::string line;
+    int number = 0;
+    bool headerSeen = false;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::string why;
+        if (!headerSeen) {
+            headerSeen = line == kHeader;
+            if (headerSeen) continue;
+            why = std::string("expected the first line '") + kHeader + "'";
+        } else if (line.rfind(kSavePrefix, 0) == 0) {
+            if (!replay.events.empty()) why = "saved state after the first event";
+            else replay.savedState.push_back(line.substr(std::strlen(kSavePrefix)));
+        } else {
+            parseEventLine(line, replay, why);
+        }
+        if (!why.empty()) return error = path + ":" + std::to_string(number) + ": " + why, false;
+    }
+    if (!headerSeen) return error = path + ": empty, not a replay", false;
+    return true;
+}
+
+std::string replayLine(const ReplayEvent& event) {
+    char text[128];
+    const engine::InputEvent& e = event.event;
+    if (e.kind == engine::InputEvent::Kind::KeyPressed) {
+        std::snprintf(text, sizeof text, "%llu key %s", (unsigned long long)event.frame, engine::keyName(e.key));
+        return text;
+    }
+    const char* phase = "began";
+    for (const PhaseName& p : kPhases)
+        if (p.kind == e.kind) phase = p.name;
+    // %.9g gives back the same float when read again.
+    std::snprintf(text, sizeof text, "%llu %s %d %.9g %.9g", (unsigned long long)event.frame, phase, e.touchId,
+                  double(e.at.x), double(e.at.y));
+    return text;
+}
+
+ReplayWriter::~ReplayWriter() {
+    if (file_) std::fclose(file_);
+}
+
+bool ReplayWriter::open(const std::string& path, const std::vector<std::string>& savedState, std::string& error) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) return error = "lanehop: cannot write the replay " + path + ": " + std::strerror(errno), false;
+    std::fprintf(file_, "%s\n# saved game at the start\n", kHeader);
+    for (const std::string& line : savedState) std::fprintf(file_, "%s%s\n", kSavePrefix, line.c_str());
+    std::fflush(file_);
+    return true;
+}
+
+void ReplayWriter::add(uint64_t frame, const engine::InputEvent& event) {
+    if (!file_) return;
+    std::fprintf(file_, "%s\n", replayLine({frame, event}).c_str());
+    std::fflush(file_);
+}
+
+void ReplayWriter::finish(uint64_t frames) {
+    if (!file_) return;
+    std::fprintf(file_, "%llu end\n", (unsigned long long)frames);
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+std::vector<std::string> readSavedState(const std::string& storeFile) {
+    std::vector<std::string> lines;
+    std::ifstream in(storeFile);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+bool writeSavedState(const std::string& storeFile, const std::vector<std::string>& lines) {
+    std::ofstream out(storeFile, std::ios::trunc);
+    for (const std::string& line : lines) out << line << '\n';
+    out.flush();
+    return bool(out);
+}
+
+}  // namespace desktop

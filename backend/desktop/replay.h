@@ -1,0 +1,70 @@
+// Replays: a session's input by frame number, in plain text, so that any
+// played session can be played again exactly and ends the same way.
+//
+//   lanehop-replay 1
+//   save KEY_MONEY = 1000        the saved game at the start, one line each
+//   120 began 0 320 180          touch id 0 begins at design point (320, 180)
+//   121 moved 0 300.5 180        ... moves
+//   122 ended 0 300.5 180        ... ends
+//   300 key right                a key press (names in engine/input/input_event.h)
+//   4000 end                     the session ran 4000 frames
+//
+// Events of frame F are delivered just before frame F runs; frames count from
+// 1. Lines are in frame order; blank lines and lines starting with '#' are
+// ignored. Coordinates are design points (origin bottom-left, y up).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/input/input_event.h"
+
+namespace desktop {
+
+struct ReplayEvent {
+    uint64_t frame = 0;
+    engine::InputEvent event;
+};
+
+struct Replay {
+    std::vector<std::string> savedState;  // "key = value" lines of the store at the start
+    std::vector<ReplayEvent> events;      // in frame order
+    uint64_t endFrame = 0;                // 0: the file does not say
+};
+
+// False with one line in error ("FILE:LINE: what") when the file cannot be
+// read or a line is not understood.
+bool readReplay(const std::string& path, Replay& replay, std::string& error);
+
+// One event as a replay line (without the newline).
+std::string replayLine(const ReplayEvent& event);
+
+// Writes a replay as the session goes: every line reaches the file at once,
+// so a session that dies still leaves what it played.
+class ReplayWriter {
+public:
+    ReplayWriter() = default;
+    ~ReplayWriter();
+    ReplayWriter(const ReplayWriter&) = delete;
+    ReplayWriter& operator=(const ReplayWriter&) = delete;
+
+    // False (with a line in error) when the file cannot be made.
+    bool open(const std::string& path, const std::vector<std::string>& savedState, std::string& error);
+    bool isOpen() const { return file_ != nullptr; }
+    void add(uint64_t frame, const engine::InputEvent& event);
+    // Writes the end line with the number of frames run, and closes.
+    void finish(uint64_t frames);
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// The lines of the store file as they stand ("key = value"); none when the
+// file is missing.
+std::vector<std::string> readSavedState(const std::string& storeFile);
+// Writes those lines as the store file (before the game starts).
+bool writeSavedState(const std::string& storeFile, const std::vector<std::string>& lines);
+
+}  // namespace desktop

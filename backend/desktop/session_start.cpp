@@ -1,0 +1,49 @@
+// SessionStart: the replay read, the saved game laid down, the recording opened.
+#include "backend/desktop/session_start.h"
+
+#include <cstdlib>
+
+#include "engine/files/file_utils.h"
+#include "engine/store/user_default.h"
+
+namespace desktop {
+
+bool SessionStart::load(const RunOptions& options, std::string& error) {
+    if (options.inputFile.empty()) return true;
+    if (!readReplay(options.inputFile, replay_, error)) {
+        error = "lanehop: " + error;
+        return false;
+    }
+    hasReplay_ = true;
+    return true;
+}
+
+bool SessionStart::begin(const RunOptions& options, const std::string& dataDir, std::string& error) {
+    // The game draws every chance from lrand48 and never seeds it; a fresh
+    // glibc process starts it from an all-zero state. Starting there again
+    // makes a session in a process that has played before (a test) the same.
+    unsigned short freshState[3] = {0, 0, 0};
+    seed48(freshState);
+
+    engine::FileUtils::get().setWritablePath(dataDir);
+    engine::UserDefault& store = engine::UserDefault::get();
+    if (hasReplay_) {
+        if (!writeSavedState(store.filePath(), replay_.savedState)) {
+            error = "lanehop: cannot write the saved game " + store.filePath();
+            return false;
+        }
+    }
+    store.reload();
+    if (!options.recordFile.empty() && !recorder_.open(options.recordFile, readSavedState(store.filePath()), error))
+        return false;
+    return true;
+}
+
+int64_t SessionStart::frameLimit(const RunOptions& options) const {
+    if (options.frames >= 0) return options.frames;
+    if (hasReplay_ && replay_.endFrame > 0) return int64_t(replay_.endFrame);
+    if (hasReplay_) return replay_.events.empty() ? 0 : int64_t(replay_.events.back().frame);
+    return -1;
+}
+
+}  // namespace desktop

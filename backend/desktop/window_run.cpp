@@ -1,0 +1,90 @@
+// `lanehop` in a window: real time, real sound, the player's save folder.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "backend/desktop/frame_input.h"
+#include "backend/desktop/run_main.h"
+#include "backend/desktop/session_start.h"
+#include "backend/sdl/window_runner.h"
+
+namespace desktop {
+namespace {
+
+// The folder a replay plays in when no --data-dir is given, so that playing
+// one never overwrites the player's own save. Removed at the end.
+class ScratchFolder {
+public:
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    std::string make() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lanehop-replay-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+        return path_;
+    }
+
+private:
+    std::string path_;
+};
+
+// The player's save folder, e.g. ~/.local/share/lanehop/.
+std::string userSaveFolder() {
+    char* path = SDL_GetPrefPath(nullptr, "lanehop");
+    if (!path) return ".";
+    std::string folder = path;
+    SDL_free(path);
+    return folder;
+}
+
+}  // namespace
+
+int runWindow(const RunOptions& options, const GameHooks& game) {
+    SessionStart start;
+    std::string error;
+    if (!start.load(options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    ScratchFolder scratch;
+    std::string dataDir = options.dataDir;
+    if (dataDir.empty()) dataDir = start.replay() ? scratch.make() : userSaveFolder();
+
+    engine::WindowRunner::Options windowOptions;
+    windowOptions.assetsDir = options.assetsDir;
+    windowOptions.dataDir = dataDir;
+    windowOptions.fullscreen = options.fullscreen;
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
+    engine::WindowRunner runner(windowOptions);
+    if (!runner.open()) {
+        std::fprintf(stderr,
+                     "lanehop: %s; without a display run it headless, e.g.: lanehop --headless --frames 3600 "
+                     "--screenshot 3600:shot.png\n",
+                     runner.error().c_str());
+        return 1;
+    }
+    if (!start.begin(options, dataDir, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (!runner.launch(game.createApp)) {
+        std::fprintf(stderr, "lanehop: %s\n", runner.error().c_str());
+        return 1;
+    }
+    FrameInput input(game, start.replay(), start.recorder(), options.autoplay, options.screenshots);
+    int64_t limit = start.frameLimit(options);
+    uint64_t frames = runner.run(
+        [&input](uint64_t frame, const std::vector<engine::InputEvent>& live) { input.beforeFrame(frame, live); },
+        [&game, limit](uint64_t frame) {
+            if (game.frameDone) game.frameDone();
+            return limit < 0 || int64_t(frame) < limit;
+        });
+    if (ReplayWriter* recorder = start.recorder()) recorder->finish(frames);
+    return input.failedScreenshots() ? 1 : 0;
+}
+
+}  // namespace desktop

@@ -1,0 +1,295 @@
+// WindowRunner: set-up, the real-time frame loop, pausing and shutdown of
+// the windowed game. Input translation is in window_input.cpp, the paused
+// picture in pause_overlay.cpp.
+#include "backend/sdl/window_runner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "backend/headless/headless_runner.h"
+#include "backend/headless/sdl_context.h"
+#include "backend/sdl/mixer_audio_device.h"
+#include "backend/sdl/pause_overlay.h"
+#include "backend/sdl/window_input.h"
+#include "engine/audio/audio_device.h"
+#include "engine/base/log.h"
+#include "engine/files/file_utils.h"
+#include "engine/render/renderer.h"
+#include "engine/runner/application.h"
+#include "engine/runner/director.h"
+#include "engine/store/user_default.h"
+
+namespace engine {
+namespace {
+
+// Video drivers that show nothing to anybody: no display to play on.
+bool isInvisibleDriver(const char* driver) {
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
+// The frame scaled down (never up) to fit the usable part of the screen,
+// aspect kept, leaving room for the window's title bar.
+void fitToScreen(Size frame, int& width, int& height) {
+    SDL_Rect usable{0, 0, int(frame.width), int(frame.height)};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    const float titleBarRoom = 0.92f;
+    float scale = std::min({1.0f, usable.w / frame.width, usable.h * titleBarRoom / frame.height});
+    width = std::max(1, int(std::lround(frame.width * scale)));
+    height = std::max(1, int(std::lround(frame.height * scale)));
+}
+
+void applyContextAttributes(const GLContextAttrs& attrs) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencil);
+}
+
+}  // namespace
+
+struct WindowRunner::Impl {
+    Options options;
+    std::string error;
+    bool sdlOpen = false;
+    std::unique_ptr<Application> app;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<WindowInput> input = std::make_unique<WindowInput>();  // closes its pads before SDL goes
+    PauseOverlay overlay;
+    std::vector<InputEvent> pending;  // live input for the next frame
+    bool quit = false;
+    bool pausedByPlayer = false;
+    bool away = false;  // minimised or out of focus
+    bool stopped = false;  // the app was sent to the background (either reason)
+
+    bool makeWindow(Size frame);
+    void showWindow();
+    void handle(const SDL_Event& event);
+    void onWindowEvent(const SDL_WindowEvent& event);
+    void updateStopped();
+    void toggleFullscreen();
+    void frameResized();
+    void drawStill();
+    void shutdown();
+};
+
+WindowRunner::WindowRunner(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
+
+WindowRunner::~WindowRunner() { impl_->shutdown(); }
+
+const std::string& WindowRunner::error() const { return impl_->error; }
+
+bool WindowRunner::open() {
+    Impl& s = *impl_;
+    // One source per touch: no mouse events from fingers, no touches from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!startSDLVideo(false)) {
+        s.error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        return false;
+    }
+    s.sdlOpen = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) logInfo("window", "no gamepads: %s", SDL_GetError());
+    if (isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        s.error = std::string("no display to open a window on (SDL video driver '") + SDL_GetCurrentVideoDriver() +
+                  "')";
+        return false;
+    }
+    return true;
+}
+
+bool WindowRunner::launch(const std::function<Application*()>& makeApp) {
+    Impl& s = *impl_;
+    FileUtils::get().setAssetsPath(s.options.assetsDir.empty() ? defaultAssetsDir() : s.options.assetsDir);
+    FileUtils::get().setWritablePath(s.options.dataDir);
+    UserDefault::get().reload();
+    setAudioDevice(new MixerAudioDevice());
+
+    s.app.reset(makeApp());
+    s.app->initGLContextAttrs();
+    applyContextAttributes(Application::getGLContextAttrs());
+    // A hidden window first: the app names and sizes its view at launch.
+    if (!s.makeWindow(Size(640, 1136))) return false;
+    if (!s.app->applicationDidFinishLaunching()) {
+        s.error = "the game did not launch";
+        return false;
+    }
+    s.showWindow();
+    return true;
+}
+
+bool WindowRunner::Impl::makeWindow(Size frame) {
+    window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(frame.width),
+                              int(frame.height), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    sdlRenderer = createAcceleratedRenderer(window);
+    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    renderer = std::make_unique<Renderer>(sdlRenderer, frame);
+    Director::get().setRenderer(renderer.get());
+    return true;
+}
+
+// Titles and sizes the window after the view the app made, and shows it.
+void WindowRunner::Impl::showWindow() {
+    View* view = Director::get().getOpenGLView();
+    Size frame = view ? view->getFrameSize() : Size(640, 1136);
+    if (view) {
+        SDL_SetWindowTitle(window, view->getViewName().c_str());
+        renderer->setDesignSize(view->getDesignResolutionSize());
+    }
+    int width = options.width, height = options.height;
+    if (width <= 0 || height <= 0) fitToScreen(frame, width, height);
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (options.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(window);
+    frameResized();
+}
+
+// The view's frame follows the renderer's output, so touches map right.
+void WindowRunner::Impl::frameResized() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdlRenderer, &w, &h) != 0) SDL_GetWindowSize(window, &w, &h);
+    if (View* view = Director::get().getOpenGLView()) view->setFrameSize(Size(float(w), float(h)));
+}
+
+uint64_t WindowRunner::run(const BeforeFrame& before, const AfterFrame& after) {
+    Impl& s = *impl_;
+    Director& director = Director::get();
+    const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
+    uint64_t frame = 0;
+    double next = double(SDL_GetPerformanceCounter()) / ticksPerSecond;
+    while (!s.quit) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) s.handle(event);
+        if (s.quit) break;
+        if (!director.isAnimating()) {
+            s.pending.clear();  // nothing plays while paused
+            SDL_WaitEventTimeout(nullptr, 100);
+            next = double(SDL_GetPerformanceCounter()) / ticksPerSecond;
+            continue;
+        }
+        double interval = director.getAnimationInterval();
+        double now = double(SDL_GetPerformanceCounter()) / ticksPerSecond;
+        if (now < next) {
+            SDL_Delay(Uint32(std::max(0.0, (next - now) * 1000.0 - 0.5)));
+            continue;
+        }
+        // Behind by more than a frame (a slow frame, a stall): the frames
+        // still all run, but only the last one of a catch-up is drawn.
+        bool behind = now - next > interval;
+        if (now - next > 0.25) next = now;  // give up on a long stall rather than racing through it
+        next += interval;
+        before(++frame, s.pending);
+        s.pending.clear();
+        bool draw = !behind || director.wantsDraw();
+        if (director.mainLoop(interval, draw)) SDL_RenderPresent(s.sdlRenderer);
+        if (!after(frame)) break;
+    }
+    return frame;
+}
+
+void WindowRunner::Impl::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        quit = true;
+        return;
+    case SDL_WINDOWEVENT:
+        onWindowEvent(event.window);
+        return;
+    default:
+        break;
+    }
+    View* view = Director::get().getOpenGLView();
+    if (!view) return;
+    switch (input->translate(event, *view, window, pending)) {
+    case WindowInput::Command::TogglePause:
+        pausedByPlayer = !pausedByPlayer;
+        updateStopped();
+        break;
+    case WindowInput::Command::ToggleFullscreen:
+        toggleFullscreen();
+        break;
+    case WindowInput::Command::None:
+        break;
+    }
+}
+
+void WindowRunner::Impl::onWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        away = true;
+        updateStopped();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        away = false;
+        updateStopped();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        frameResized();
+        if (stopped) drawStill();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        if (stopped) drawStill();
+        break;
+    default:
+        break;
+    }
+}
+
+// The app goes to the background when paused for either reason, and comes
+// back only when neither holds any more.
+void WindowRunner::Impl::updateStopped() {
+    bool shouldStop = pausedByPlayer || away;
+    if (shouldStop != stopped) {
+        stopped = shouldStop;
+        if (stopped) app->applicationDidEnterBackground();
+        else app->applicationWillEnterForeground();
+    }
+    if (stopped) drawStill();
+}
+
+void WindowRunner::Impl::toggleFullscreen() {
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    frameResized();
+}
+
+// The frozen frame, redrawn while no frame runs (after a resize or when the
+// window is uncovered); dimmed with "PAUSED" when the player paused.
+void WindowRunner::Impl::drawStill() {
+    overlay.draw(*renderer, pausedByPlayer);
+    SDL_RenderPresent(sdlRenderer);
+}
+
+void WindowRunner::Impl::shutdown() {
+    Director::get().reset();
+    app.reset();
+    setAudioDevice(nullptr);
+    overlay = PauseOverlay();
+    input.reset();
+    Director::get().setRenderer(nullptr);
+    renderer.reset();
+    if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+    if (window) SDL_DestroyWindow(window);
+    sdlRenderer = nullptr;
+    window = nullptr;
+    if (sdlOpen) stopSDLVideo();
+    sdlOpen = false;
+}
+
+}  // namespace engine

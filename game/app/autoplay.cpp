@@ -1,0 +1,94 @@
+// Autoplay: the screens' little scripts, and the ride handed to the pilot.
+#include "app/autoplay.h"
+
+#include "app/ride_pilot.h"
+#include "engine/runner/director.h"
+#include "menus/home_scene.h"
+#include "menus/score_scene.h"
+#include "menus/shop_scene.h"
+#include "ride/bike.h"
+#include "ride/game_scene.h"
+
+namespace {
+
+// Frames a screen is left alone before the bot acts (the fade in, the
+// logo's flight, a look at the results).
+constexpr int kHomeWait = 40;
+constexpr int kResultsWait = 90;
+constexpr int kShopStepEvery = 40;
+constexpr int kShopOneIn = 4;  // about one ride in four goes through the shop
+
+}  // namespace
+
+Autoplay::Autoplay(uint32_t seed) : random_(seed) {}
+
+void Autoplay::think(std::vector<engine::InputEvent>& out) {
+    out.insert(out.end(), ending_.begin(), ending_.end());
+    ending_.clear();
+    engine::Director& director = engine::Director::get();
+    if (director.isInTransition()) return;  // touches are dropped meanwhile
+    engine::Scene* scene = director.getRunningScene();
+    if (scene != screen_) {
+        screen_ = scene;
+        framesOnScreen_ = 0;
+        step_ = 0;
+        framesIntoJump_ = -1;
+    }
+    ++framesOnScreen_;
+    if (dynamic_cast<GameScene*>(scene)) ride(out);
+    else menu(out);
+}
+
+void Autoplay::ride(std::vector<engine::InputEvent>& out) {
+    GameScene& ride = *static_cast<GameScene*>(engine::Director::get().getRunningScene());
+    if (!ride.isAlive || !ride.bike) return;
+    if (framesIntoJump_ >= 0) {
+        ++framesIntoJump_;
+        if (framesIntoJump_ > 2 && ride.bike->getNumberOfRunningActions() == 0) framesIntoJump_ = -1;
+    }
+    pilot::Move move = pilot::decide(pilot::look(ride, framesIntoJump_));
+    if (move == pilot::Move::Lane || move == pilot::Move::LaneAndJump) tap(kLane, out);
+    if (move == pilot::Move::Jump || move == pilot::Move::LaneAndJump) {
+        tap(kJump, out);
+        framesIntoJump_ = 0;
+    }
+}
+
+void Autoplay::menu(std::vector<engine::InputEvent>& out) {
+    engine::Scene* scene = engine::Director::get().getRunningScene();
+    if (dynamic_cast<HomeScene*>(scene)) {
+        if (framesOnScreen_ == kHomeWait) tap(visitShop_ ? kShop : kPlay, out);
+    } else if (dynamic_cast<ScoreScene*>(scene)) {
+        if (framesOnScreen_ == kResultsWait) {
+            visitShop_ = random_() % kShopOneIn == 0;
+            tap(visitShop_ ? kShop : kPlay, out);
+        }
+    } else if (dynamic_cast<ShopScene*>(scene)) {
+        // Step on once, buy it if the coins allow, choose it, ride.
+        if (framesOnScreen_ % kShopStepEvery != 0) return;
+        visitShop_ = false;
+        switch (step_++) {
+        case 0: swipeLeft(out); break;
+        case 1: tap(kBuyOrSelect, out); break;  // buys a locked one, or chooses an unlocked one
+        case 2: tap(kBuyOrSelect, out); break;  // chooses the one just bought
+        default: tap(kPlay, out); break;
+        }
+    }
+}
+
+void Autoplay::tap(engine::Vec2 at, std::vector<engine::InputEvent>& out) {
+    using Kind = engine::InputEvent::Kind;
+    int id = nextTouchId_++;
+    out.push_back(engine::InputEvent::touch(Kind::TouchBegan, id, at));
+    ending_.push_back(engine::InputEvent::touch(Kind::TouchEnded, id, at));
+}
+
+void Autoplay::swipeLeft(std::vector<engine::InputEvent>& out) {
+    using Kind = engine::InputEvent::Kind;
+    int id = nextTouchId_++;
+    engine::Vec2 from(320, 265), to(200, 265);
+    out.push_back(engine::InputEvent::touch(Kind::TouchBegan, id, from));
+    // Moved and ended together on the next frame: one step needs only the move.
+    ending_.push_back(engine::InputEvent::touch(Kind::TouchMoved, id, to));
+    ending_.push_back(engine::InputEvent::touch(Kind::TouchEnded, id, to));
+}

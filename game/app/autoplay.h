@@ -1,0 +1,44 @@
+// Autoplay: a bot that plays through the screens on its own -- home, ride,
+// results, again, and now and then the shop (where it steps the carousel,
+// buys what it can afford and chooses it) -- so long unattended runs
+// exercise the whole game. In the ride it dodges by what lies ahead
+// (ride_pilot.h).
+//
+// It plays through touches only, as a player would, and its only chance is
+// its own generator (seeded), so the game's random draws stay the game's.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/input/input_event.h"
+
+class Autoplay {
+public:
+    explicit Autoplay(uint32_t seed = 1);
+    // Appends this frame's touches; call once before every frame.
+    void think(std::vector<engine::InputEvent>& out);
+
+    // The screens' buttons, in design points.
+    static constexpr engine::Vec2 kPlay{320, 180};
+    static constexpr engine::Vec2 kShop{557, 45};
+    static constexpr engine::Vec2 kBuyOrSelect{320, 350};
+    static constexpr engine::Vec2 kLane{160, 568};
+    static constexpr engine::Vec2 kJump{480, 568};
+
+private:
+    void ride(std::vector<engine::InputEvent>& out);
+    void menu(std::vector<engine::InputEvent>& out);
+    void tap(engine::Vec2 at, std::vector<engine::InputEvent>& out);
+    void swipeLeft(std::vector<engine::InputEvent>& out);
+
+    std::minstd_rand random_;
+    const void* screen_ = nullptr;  // the scene being played (only compared)
+    int framesOnScreen_ = 0;
+    int step_ = 0;                  // how far the screen's little script has got
+    bool visitShop_ = false;
+    int framesIntoJump_ = -1;
+    int nextTouchId_ = 1 << 21;     // clear of the mouse, the fingers and the keys
+    std::vector<engine::InputEvent> ending_;  // touches to end on the next frame
+};

@@ -1,0 +1,32 @@
+// PlaySession: what the desktop program needs of the game beyond the app
+// itself -- keys played as touches, the autoplay bot, and the count of rides
+// and their scores. The desktop back-end calls it through its game hooks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/key_controls.h"
+#include "app/ride_log.h"
+#include "app/saved_keys.h"
+#include "engine/store/user_default.h"
+
+class PlaySession {
+public:
+    explicit PlaySession(uint32_t botSeed = 1) : bot_(botSeed) {}
+
+    void pressKey(engine::Key key) { keys_.press(key); }
+    void keyTouches(std::vector<engine::InputEvent>& out) { keys_.pump(out); }
+    void botInput(std::vector<engine::InputEvent>& out) { bot_.think(out); }
+    void frameDone() { rides_.watch(); }
+    int rides() const { return rides_.rides(); }
+    std::vector<int> scores() const { return rides_.scores(); }
+    int coins() const { return engine::UserDefault::get().getIntegerForKey(keys::MONEY, 0); }
+    int best() const { return engine::UserDefault::get().getIntegerForKey(keys::BEST, 0); }
+
+private:
+    KeyControls keys_;
+    Autoplay bot_;
+    RideLog rides_;
+};

@@ -1,0 +1,22 @@
+// RideLog: rides and their scores.
+#include "app/ride_log.h"
+
+#include "engine/runner/director.h"
+#include "ride/game_scene.h"
+
+void RideLog::watch() {
+    engine::Director& director = engine::Director::get();
+    // While a ride fades in it already runs, so the incoming scene counts first.
+    GameScene* ride = dynamic_cast<GameScene*>(director.getIncomingScene());
+    if (!ride) ride = dynamic_cast<GameScene*>(director.getRunningScene());
+    if (!ride) return;
+    if (ride != current_) {
+        current_ = ride;
+        ended_ = false;
+        ++rides_;
+    }
+    if (!ended_ && !ride->isAlive) {
+        ended_ = true;
+        scores_.push_back(ride->score);
+    }
+}
