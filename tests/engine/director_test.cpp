@@ -2,12 +2,18 @@
 // captures without a renderer.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/actions/action.h"
+#include "engine/render/renderer.h"
 #include "engine/runner/director.h"
 #include "engine/runner/view.h"
+#include "engine/scene/layer_color.h"
 
 using namespace engine;
 
@@ -186,4 +192,94 @@ TEST_F(DirectorTest, ResetDropsEverything) {
     n->scheduleUpdate();  // may be scheduled again
     frames(1);
     EXPECT_EQ(steps, 1);
+}
+
+namespace {
+
+// The director drawing through SDL's software renderer on a 20 x 20 surface.
+class DirectorDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
+        sdl_ = SDL_CreateSoftwareRenderer(target_);
+        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+        renderer_ = std::make_unique<Renderer>(sdl_, Size(20, 20));
+        Director::get().setRenderer(renderer_.get());
+        Director::get().setOpenGLView(View::createWithRect("draw", Rect(0, 0, 20, 20)));
+    }
+    void TearDown() override {
+        Director::get().reset();
+        Director::get().setRenderer(nullptr);
+        renderer_.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(target_);
+    }
+    static Scene* filled(Color4B colour) {
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(colour, 20, 20));
+        return scene;
+    }
+    // Runs n frames and reads the colour of the middle of the last one.
+    Color4B centreAfter(int n) {
+        for (int i = 0; i < n; ++i) Director::get().mainLoop(kFrame, i == n - 1);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer_->readPixels(rgba, w, h));
+        const uint8_t* p = &rgba[(size_t(h / 2) * w + w / 2) * 4];
+        return Color4B(p[0], p[1], p[2], p[3]);
+    }
+
+private:
+    SDL_Surface* target_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace
+
+TEST_F(DirectorDrawTest, FadeDarkensTheOldSceneThenLightensTheNewOne) {
+    Director::get().runWithScene(filled(Color4B(255, 0, 0, 255)));
+    Director::get().replaceScene(filled(Color4B(0, 255, 0, 255)), 1.0);
+    struct Case {
+        int frames;  // more frames from where the last case ended
+        int red, green;
+    };
+    const Case cases[] = {{15, 128, 0}, {15, 0, 0}, {15, 0, 128}, {15, 0, 255}, {1, 0, 255}};
+    for (const Case& c : cases) {
+        Color4B centre = centreAfter(c.frames);
+        EXPECT_NEAR(centre.r, c.red, 3) << "after " << c.frames;
+        EXPECT_NEAR(centre.g, c.green, 3) << "after " << c.frames;
+    }
+}
+
+TEST_F(DirectorDrawTest, CaptureWritesThePictureOfTheFrameJustDrawn) {
+    std::string path = ::testing::TempDir() + "capture_test.png";
+    std::remove(path.c_str());
+    Scene* scene = filled(Color4B(0, 0, 255, 255));
+    Director::get().runWithScene(scene);
+    std::vector<std::string> results;
+    // Asked for during a frame's step, as the ride does at a crash, and the
+    // colour changed after the request but before the drawing.
+    RefPtr<StepNode> crash(new StepNode);
+    crash->onStep = [&] {
+        Director::get().captureScreen(path, [&](bool ok, const std::string& p) {
+            results.push_back(std::string(ok ? "ok " : "failed ") + p);
+        });
+        static_cast<Node*>(scene->getChildren()[0].get())->setColor(Color3B(255, 255, 0));
+        crash->unscheduleUpdate();
+    };
+    crash->scheduleUpdate();
+    EXPECT_TRUE(Director::get().mainLoop(kFrame, false));  // draws because a capture waits
+    ASSERT_EQ(results, (std::vector<std::string>{"ok " + path}));
+    SDL_Surface* saved = IMG_Load(path.c_str());
+    ASSERT_NE(saved, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(saved, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_EQ(rgba->w, 20);
+    const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + 10 * rgba->pitch + 10 * 4;
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 255);
+    EXPECT_EQ(p[2], 0);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(saved);
+    EXPECT_FALSE(Director::get().mainLoop(kFrame, false));  // nothing waits any more
 }
