@@ -10,6 +10,7 @@
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "engine/render/font_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
@@ -48,6 +49,8 @@ protected:
         renderer_.reset();
         SDL_DestroyRenderer(sdl_);
         SDL_FreeSurface(target_);
+        TextureCache::get().removeAllTextures();
+        closeFonts();
         setLogSink(nullptr);
     }
 
