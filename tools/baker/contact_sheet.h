@@ -1,0 +1,19 @@
+// A contact sheet: every baked picture as a labelled thumbnail on one PNG,
+// for reviewing the whole package at a glance.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+namespace baker {
+
+struct Baked {
+  std::string name;
+  cairo_surface_t* surface;  // owned by the caller
+};
+
+bool writeContactSheet(const std::vector<Baked>& pictures, const std::string& path);
+
+}  // namespace baker

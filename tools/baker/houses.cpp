@@ -1,0 +1,249 @@
+// Houses are stacked from interchangeable parts: a ground storey, an upper
+// floor and a roof, each 250 wide so any three stand flush on each other, and
+// one window on each, centred across it with its top edge on the part's top
+// edge. Every window is narrower and lower than every part it may land on.
+#include <cmath>
+#include <string>
+
+#include "draw.h"
+#include "picture.h"
+#include "random.h"
+
+namespace baker {
+
+namespace {
+
+constexpr int kSlotW = 250;
+constexpr int kGroundH = 170, kFloorH = 130, kRoofH = 110;
+
+struct Facade {
+  Colour wall;
+  int texture;  // 0 bricks, 1 plain stucco, 2 siding boards, 3 stone blocks
+};
+
+const Facade kFacades[] = {
+    {pal::brick, 0}, {pal::cream, 1}, {pal::teal.lighter(0.25), 2}, {pal::peach, 3}};
+
+void wallTexture(cairo_t* cr, const Facade& f, int h, uint32_t seed) {
+  Scatter s(seed);
+  const Colour line = f.wall.darker(0.18).withAlpha(0.7);
+  setColour(cr, line);
+  cairo_set_line_width(cr, 2);
+  switch (f.texture) {
+    case 0:
+      for (int row = 0; row * 14 < h; ++row) {
+        const double y = row * 14.0;
+        cairo_move_to(cr, 0, y);
+        cairo_line_to(cr, kSlotW, y);
+        for (double x = (row % 2) * 16; x < kSlotW; x += 32) {
+          cairo_move_to(cr, x, y);
+          cairo_line_to(cr, x, y + 14);
+        }
+      }
+      cairo_stroke(cr);
+      break;
+    case 1:
+      for (int i = 0; i < 14; ++i) {
+        circlePath(cr, s.between(10, kSlotW - 10), s.between(10, h - 10), s.between(2, 5));
+        fillPath(cr, f.wall.darker(0.08));
+      }
+      break;
+    case 2:
+      for (double y = 12; y < h; y += 16) {
+        cairo_move_to(cr, 0, y);
+        cairo_line_to(cr, kSlotW, y);
+      }
+      cairo_stroke(cr);
+      break;
+    default:
+      for (double y = 0; y < h; y += 34) {
+        for (double x = (static_cast<int>(y / 34) % 2) * 30 - 30; x < kSlotW; x += 60) roundedRect(cr, x + 2, y + 2, 56, 30, 6);
+      }
+      cairo_stroke(cr);
+      break;
+  }
+}
+
+void storey(cairo_t* cr, const Facade& f, int h, bool ground, uint32_t seed) {
+  cairo_rectangle(cr, 2, 0, kSlotW - 4, h);
+  paintFlat(cr, f.wall);
+  cairo_save(cr);
+  cairo_rectangle(cr, 2, 0, kSlotW - 4, h);
+  cairo_clip(cr);
+  wallTexture(cr, f, h, seed);
+  cairo_restore(cr);
+  // Light falls from the left: the right side steps back into shade.
+  cairo_rectangle(cr, kSlotW - 22, 0, 20, h);
+  fillPath(cr, pal::outline.withAlpha(0.12));
+  if (ground) {
+    cairo_rectangle(cr, 2, h - 18, kSlotW - 4, 18);
+    paintShape(cr, f.wall.darker(0.3), 3);
+  } else {
+    // A ledge along the bottom separates it from the storey below.
+    cairo_rectangle(cr, 0, h - 9, kSlotW, 9);
+    paintShape(cr, pal::cream.darker(0.08), 3);
+  }
+  cairo_move_to(cr, 2, 0);
+  cairo_line_to(cr, 2, h);
+  cairo_move_to(cr, kSlotW - 2, 0);
+  cairo_line_to(cr, kSlotW - 2, h);
+  setColour(cr, pal::outline);
+  cairo_set_line_width(cr, kThinLine);
+  cairo_stroke(cr);
+}
+
+// Roofs keep a flat top at least 110 wide in the middle for their window.
+void roof(cairo_t* cr, int kind) {
+  const Colour tiles[] = {pal::navy.lighter(0.25), pal::brickDark, pal::teal.darker(0.1)};
+  const Colour c = tiles[kind];
+  switch (kind) {
+    case 0:  // mansard
+      polygonPath(cr, {{4, kRoofH - 2}, {60, 4}, {190, 4}, {246, kRoofH - 2}});
+      break;
+    case 1:  // rounded gable with a flat crest
+      cairo_new_path(cr);
+      cairo_move_to(cr, 2, kRoofH - 2);
+      cairo_curve_to(cr, 30, 40, 50, 4, 125, 4);
+      cairo_curve_to(cr, 200, 4, 220, 40, 248, kRoofH - 2);
+      cairo_close_path(cr);
+      break;
+    default:  // flat roof with a parapet and a raised middle
+      polygonPath(cr, {{4, kRoofH - 2}, {4, 50}, {64, 50}, {64, 4}, {186, 4}, {186, 50}, {246, 50}, {246, kRoofH - 2}});
+      break;
+  }
+  paintShape(cr, c);
+  cairo_save(cr);
+  for (double y = 20; y < kRoofH; y += 16) {
+    cairo_move_to(cr, 0, y);
+    cairo_line_to(cr, kSlotW, y);
+  }
+  setColour(cr, c.darker(0.2).withAlpha(0.5));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  cairo_rectangle(cr, 0, kRoofH - 10, kSlotW, 10);
+  paintShape(cr, pal::cream.darker(0.1), 3);
+  if (kind != 2) {
+    roundedRect(cr, 190, 8, 22, 40, 3);
+    paintShape(cr, pal::brick, 3);
+  }
+}
+
+void paneWindow(cairo_t* cr, double x, double y, double w, double h, Colour frame, bool cross) {
+  roundedRect(cr, x, y, w, h, 6);
+  paintShape(cr, frame, 3);
+  roundedRect(cr, x + 6, y + 6, w - 12, h - 12, 3);
+  paintShape(cr, pal::glass, 2.5);
+  polygonPath(cr, {{x + 10, y + h - 14}, {x + w * 0.45, y + 10}, {x + w * 0.6, y + 10}, {x + 16, y + h - 10}});
+  fillPath(cr, pal::white.withAlpha(0.45));
+  if (cross) {
+    cairo_move_to(cr, x + w / 2, y + 6);
+    cairo_line_to(cr, x + w / 2, y + h - 6);
+    cairo_move_to(cr, x + 6, y + h * 0.45);
+    cairo_line_to(cr, x + w - 6, y + h * 0.45);
+    setColour(cr, frame);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+  }
+}
+
+// Ground windows: shop fronts and doors under an awning on the top edge.
+void groundWindow(cairo_t* cr, int kind) {
+  const Colour awnings[] = {pal::red, pal::teal, pal::yellow, pal::purple, pal::orange, pal::blue, pal::rose};
+  const Colour a = awnings[kind];
+  const bool door = kind % 2 == 1;
+  if (door) {
+    paneWindow(cr, 16, 34, 92, 70, pal::white, true);
+    roundedRect(cr, 124, 34, 60, 94, 6);
+    paintShape(cr, pal::woodDark, 3);
+    circlePath(cr, 134, 84, 4);
+    fillPath(cr, pal::gold);
+  } else {
+    paneWindow(cr, 16, 34, 168, 80, pal::white, kind % 3 == 0);
+  }
+  // Striped awning.
+  polygonPath(cr, {{4, 4}, {196, 4}, {190, 34}, {10, 34}});
+  paintShape(cr, pal::white, 3);
+  cairo_save(cr);
+  polygonPath(cr, {{4, 4}, {196, 4}, {190, 34}, {10, 34}});
+  cairo_clip(cr);
+  for (double x = 4; x < 200; x += 32) cairo_rectangle(cr, x, 0, 16, 40);
+  fillPath(cr, a);
+  cairo_restore(cr);
+  for (double x = 10; x < 190; x += 30) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + 15, 34, 15, 0, M_PI);
+    cairo_close_path(cr);
+  }
+  paintShape(cr, a, 3);
+}
+
+// Upper windows: a transparent band on top so the wall shows above them.
+void floorWindow(cairo_t* cr, int kind) {
+  const Colour frames[] = {pal::white, pal::cream, pal::navy.lighter(0.3), pal::white, pal::yellow, pal::mint, pal::white};
+  const Colour f = frames[kind];
+  if (kind < 3) {
+    paneWindow(cr, 14, 18, 70, 72, f, true);
+    paneWindow(cr, 106, 18, 70, 72, f, true);
+  } else if (kind < 5) {
+    paneWindow(cr, 20, 18, 150, 66, f, kind == 3);
+  } else {
+    for (double x : {8.0, 68.0, 128.0}) paneWindow(cr, x, 20, 54, 70, f, false);
+  }
+  if (kind % 2 == 0) {
+    // Flower boxes under the panes.
+    roundedRect(cr, 10, 86, 170, 12, 4);
+    paintShape(cr, pal::woodDark, 3);
+    for (double x = 22; x < 176; x += 20) {
+      circlePath(cr, x, 84, 6);
+      paintShape(cr, x > 90 ? pal::rose : pal::yellow, 2);
+    }
+  }
+}
+
+void roofWindow(cairo_t* cr, int kind) {
+  const Colour frames[] = {pal::white, pal::cream, pal::yellow, pal::white, pal::mint, pal::peach};
+  if (kind % 2 == 0) {
+    circlePath(cr, 42, 40, 32);
+    paintShape(cr, frames[kind], 3);
+    circlePath(cr, 42, 40, 23);
+    paintShape(cr, pal::glass, 2.5);
+    cairo_move_to(cr, 42, 17);
+    cairo_line_to(cr, 42, 63);
+    cairo_move_to(cr, 19, 40);
+    cairo_line_to(cr, 65, 40);
+    setColour(cr, frames[kind]);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+  } else {
+    // A little dormer with its own pointed cap.
+    polygonPath(cr, {{6, 30}, {42, 4}, {78, 30}});
+    paintShape(cr, pal::brickDark, 3);
+    paneWindow(cr, 16, 28, 52, 44, frames[kind], kind == 3);
+  }
+}
+
+}  // namespace
+
+void addHousePictures(PictureList& list) {
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i + 1);
+    list.push_back({"ground" + n + ".png", kSlotW, kGroundH,
+                    [i](cairo_t* cr) { storey(cr, kFacades[i], kGroundH, true, 40 + i); }});
+    list.push_back({"floor" + n + ".png", kSlotW, kFloorH,
+                    [i](cairo_t* cr) { storey(cr, kFacades[(i + 1) % 4], kFloorH, false, 50 + i); }});
+  }
+  for (int i = 0; i < 3; ++i) {
+    list.push_back({"roof" + std::to_string(i + 1) + ".png", kSlotW, kRoofH, [i](cairo_t* cr) { roof(cr, i); }});
+  }
+  for (int i = 0; i < 7; ++i) {
+    const std::string n = std::to_string(i + 1);
+    list.push_back({"win_ground" + n + ".png", 200, 130, [i](cairo_t* cr) { groundWindow(cr, i); }});
+    list.push_back({"win" + n + ".png", 190, 100, [i](cairo_t* cr) { floorWindow(cr, i); }});
+  }
+  for (int i = 0; i < 6; ++i) {
+    list.push_back({"win_roof" + std::to_string(i + 1) + ".png", 84, 76, [i](cairo_t* cr) { roofWindow(cr, i); }});
+  }
+}
+
+}  // namespace baker

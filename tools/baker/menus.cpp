@@ -1,0 +1,197 @@
+// Menu controls sized for the 640-wide screen: round 96-point icons for the
+// bottom row (centres at y 45), the 240 x 130 play button (y 180), banner
+// buttons that carry a 50-point label, the settings switches and push
+// buttons, the ride's header, touch-pad buttons and the results screen's
+// banner, easel and photo frame.
+#include <string>
+
+#include "draw.h"
+#include "icons.h"
+#include "picture.h"
+#include "text.h"
+
+namespace baker {
+
+namespace {
+
+using Glyph = void (*)(cairo_t*, double, double, double, Colour);
+
+// A round badge with a white glyph, lifted by a drop shadow.
+Picture roundIcon(const std::string& name, Colour badge, Glyph glyph) {
+  return {name, 96, 96, [=](cairo_t* cr) {
+            withDropShadow(cr, 3, 4, 3, [&] {
+              circlePath(cr, 46, 45, 40);
+              paintShape(cr, badge, 4);
+              circlePath(cr, 46, 45, 32);
+              setColour(cr, pal::white.withAlpha(0.25));
+              cairo_set_line_width(cr, 3);
+              cairo_stroke(cr);
+              glyph(cr, 46, 45, 52, pal::white);
+            });
+          }};
+}
+
+// A pill-shaped button; `pressed` sinks it and darkens it.
+void pill(cairo_t* cr, double w, double h, Colour c, bool pressed) {
+  const double drop = pressed ? 2 : 0;
+  const Colour face = pressed ? c.darker(0.15) : c;
+  withDropShadow(cr, 3, pressed ? 2 : 5, 3, [&] {
+    roundedRect(cr, 4, 4 + drop, w - 12, h - 14, (h - 14) / 2);
+    paintShape(cr, face, 4);
+    roundedRect(cr, 18, 10 + drop, w - 40, (h - 14) * 0.3, (h - 14) * 0.15);
+    fillPath(cr, pal::white.withAlpha(0.25));
+  });
+}
+
+Picture pillButton(const std::string& name, int w, int h, Colour c, bool pressed) {
+  return {name, w, h, [=](cairo_t* cr) { pill(cr, w, h, c, pressed); }};
+}
+
+// The price button: a pill with a coin at its left end (the price is a label).
+Picture priceButton(const std::string& name, bool pressed) {
+  return {name, 300, 104, [=](cairo_t* cr) {
+            pill(cr, 300, 104, pal::red, pressed);
+            circlePath(cr, 48, 47 + (pressed ? 2 : 0), 24);
+            paintShape(cr, pal::gold, 3.5);
+            circlePath(cr, 48, 47 + (pressed ? 2 : 0), 15);
+            paintShape(cr, pal::yellow, 2.5);
+          }};
+}
+
+void playButton(cairo_t* cr) {
+  withDropShadow(cr, 4, 6, 4, [&] {
+    roundedRect(cr, 6, 6, 222, 112, 44);
+    paintShape(cr, pal::grass, 5);
+    roundedRect(cr, 24, 14, 186, 30, 15);
+    fillPath(cr, pal::white.withAlpha(0.3));
+    playGlyph(cr, 120, 62, 82, pal::white);
+  });
+}
+
+// A pale arrow pointing left: it is tinted yellow for the carousel arrows and
+// left untinted as the back button.
+void backArrow(cairo_t* cr) {
+  withDropShadow(cr, 3, 4, 3, [&] { arrowGlyph(cr, 44, 40, 72, pal::white, 0); });
+}
+
+void settingsSwitch(cairo_t* cr, bool on) {
+  withDropShadow(cr, 3, 4, 3, [&] {
+    roundedRect(cr, 4, 4, 184, 78, 39);
+    paintShape(cr, on ? pal::grassDark : pal::steelDark.darker(0.15), 4);
+    const double knob = on ? 148 : 44;
+    circlePath(cr, knob, 43, 28);
+    paintShape(cr, pal::white, 3.5);
+  });
+}
+
+// The ride's header: only its lower half shows below the top edge, where
+// the score sits 40 points up; the results screen shows it whole, with the
+// score at 105, "BEST" at 52 and the best score at 20.
+void header(cairo_t* cr) {
+  withDropShadow(cr, 3, 5, 4, [&] {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 6, 0);
+    cairo_line_to(cr, 290, 0);
+    cairo_line_to(cr, 290, 90);
+    cairo_curve_to(cr, 290, 120, 270, 130, 240, 130);
+    cairo_line_to(cr, 56, 130);
+    cairo_curve_to(cr, 26, 130, 6, 120, 6, 90);
+    cairo_close_path(cr);
+    paintShape(cr, pal::navy, 4);
+    roundedRect(cr, 24, 74, 248, 44, 22);
+    fillPath(cr, pal::navy.darker(0.25));
+  });
+}
+
+// The backing the shop hangs its vehicle name on (stretched to a third of
+// the screen's width).
+void centreBacking(cairo_t* cr) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, 4, 0);
+  cairo_line_to(cr, 116, 0);
+  cairo_line_to(cr, 116, 220);
+  cairo_line_to(cr, 60, 252);
+  cairo_line_to(cr, 4, 220);
+  cairo_close_path(cr);
+  paintShape(cr, pal::purple, 4);
+  cairo_rectangle(cr, 12, 0, 96, 10);
+  fillPath(cr, pal::white.withAlpha(0.3));
+}
+
+void touchButton(cairo_t* cr, bool jump) {
+  withDropShadow(cr, 3, 4, 3, [&] {
+    circlePath(cr, 68, 68, 60);
+    paintShape(cr, pal::white.withAlpha(0.85), 4);
+    if (jump) {
+      arrowGlyph(cr, 68, 66, 74, pal::orange, 90);
+    } else {
+      arrowGlyph(cr, 68, 48, 60, pal::teal, 180);
+      arrowGlyph(cr, 68, 90, 60, pal::teal, 0);
+    }
+  });
+}
+
+// Half of the results banner: a ribbon whose folded end is on the left; the
+// screen mirrors it for the right half.
+void resultsBand(cairo_t* cr) {
+  polygonPath(cr, {{6, 30}, {70, 30}, {70, 112}, {6, 112}, {30, 71}});
+  paintShape(cr, pal::brickDark, 4);
+  polygonPath(cr, {{50, 96}, {70, 112}, {70, 96}});
+  fillPath(cr, pal::outline.withAlpha(0.6));
+  roundedRect(cr, 50, 12, 290, 84, 4);
+  paintShape(cr, pal::red, 4);
+  cairo_rectangle(cr, 56, 20, 284, 10);
+  fillPath(cr, pal::white.withAlpha(0.25));
+}
+
+// One leg of the easel under the talking head; the screen mirrors it for
+// the other leg, so the two meet at the top centre.
+void easelLeg(cairo_t* cr) {
+  paintRod(cr, {30, 250}, {150, 14}, 20, pal::wood, 4);
+  paintRod(cr, {70, 172}, {150, 172}, 14, pal::woodDark, 4);
+}
+
+// A photo frame with a see-through window of 318 x 300 where the crash photo
+// shows (its centre is 33 above the frame's centre), and a thick lower lip.
+void photoFrame(cairo_t* cr) {
+  withDropShadow(cr, 5, 7, 5, [&] {
+    roundedRect(cr, 4, 4, 356, 436, 10);
+    roundedRect(cr, 23, 39, 318, 300, 4);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    paintShape(cr, pal::cream, 4);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    polygonPath(cr, {{132, 0}, {232, 0}, {228, 30}, {136, 30}});
+    fillPath(cr, pal::yellow.withAlpha(0.75));
+  });
+  drawLettering(cr, "WIPEOUT!", 182, 390, {40, pal::rose, 3, 3, false});
+}
+
+}  // namespace
+
+void addMenuPictures(PictureList& list) {
+  list.push_back(roundIcon("menu_icon_settings.png", pal::purple, gearGlyph));
+  list.push_back(roundIcon("menu_icon_gamecenter.png", pal::teal, trophyGlyph));
+  list.push_back(roundIcon("menu_icon_shop.png", pal::orange, cartGlyph));
+  list.push_back(roundIcon("menu_icon_replay.png", pal::blue, replayGlyph));
+  list.push_back(roundIcon("menu_icon_share.png", pal::rose, shareGlyph));
+  list.push_back(roundIcon("menu_icon_close.png", pal::red, crossGlyph));
+  list.push_back({"menu_icon_play.png", 240, 130, playButton});
+  list.push_back({"menu_icon_back.png", 92, 84, backArrow});
+  list.push_back({"settings_switch_on.png", 196, 92, [](cairo_t* cr) { settingsSwitch(cr, true); }});
+  list.push_back({"settings_switch_off.png", 196, 92, [](cairo_t* cr) { settingsSwitch(cr, false); }});
+  list.push_back(pillButton("settings_button2.png", 440, 104, pal::teal, false));
+  list.push_back(pillButton("banner_btn_main.png", 300, 104, pal::purple, false));
+  list.push_back(pillButton("banner_btn_main_pressed.png", 300, 104, pal::purple, true));
+  list.push_back(pillButton("banner_btn_selected.png", 300, 104, pal::grassDark, false));
+  list.push_back(priceButton("banner_btn_price.png", false));
+  list.push_back(priceButton("banner_btn_price_pressed.png", true));
+  list.push_back({"gamescene_header.png", 300, 140, header});
+  list.push_back({"menu_center_back.png", 120, 256, centreBacking});
+  list.push_back({"btn_lane.png", 140, 140, [](cairo_t* cr) { touchButton(cr, false); }});
+  list.push_back({"btn_jump.png", 140, 140, [](cairo_t* cr) { touchButton(cr, true); }});
+  list.push_back({"results_band.png", 344, 120, resultsBand});
+  list.push_back({"results_crutch.png", 300, 264, easelLeg});
+  list.push_back({"sharing_frame.png", 364, 444, photoFrame});
+}
+
+}  // namespace baker

@@ -1,0 +1,186 @@
+// The menu panels, 1120 x 1136: the left 480 points are the settings page
+// (off screen until the settings button slides the panel), the right 640 the
+// main page. Panel rows grow downwards here, so a layout height y is row
+// 1136 - y: the bottom button row (y 45) is row 1091, the play button (y 180)
+// row 956, the home vehicle (y 300) row 836, the characters' feet (y 430)
+// row 706, the logo (y 889) row 247; the shop's vehicles stand at row 618.
+// Also the 256 x 256 desktop icon.
+#include <cmath>
+
+#include "draw.h"
+#include "picture.h"
+#include "random.h"
+#include "text.h"
+
+namespace baker {
+
+namespace {
+
+constexpr int kPanelW = 1120, kPanelH = 1136, kPage = 480;
+
+void verticalGradient(cairo_t* cr, double x, double y, double w, double h, Colour top, Colour bottom) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
+  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+// The settings page: a card for the two switches (y 950) and one for the
+// feedback button (y 400), under a heading.
+void settingsPage(cairo_t* cr) {
+  verticalGradient(cr, 0, 0, kPage, kPanelH, pal::navy.lighter(0.1), pal::purple.darker(0.35));
+  Scatter s(3);
+  for (int i = 0; i < 40; ++i) {
+    circlePath(cr, s.between(10, kPage - 10), s.between(10, kPanelH - 10), s.between(1.5, 4));
+    fillPath(cr, pal::white.withAlpha(s.between(0.2, 0.6)));
+  }
+  drawLettering(cr, "SETTINGS", kPage / 2.0, 70, {54, pal::yellow, 5, 0});
+  withDropShadow(cr, 4, 6, 6, [&] {
+    roundedRect(cr, 30, 120, 420, 200, 30);
+    paintShape(cr, pal::navy.lighter(0.25), 4);
+    roundedRect(cr, 30, 640, 420, 200, 30);
+    paintShape(cr, pal::navy.lighter(0.25), 4);
+  });
+  // A lighter edge where the page meets the main page.
+  cairo_rectangle(cr, kPage - 8, 0, 8, kPanelH);
+  fillPath(cr, pal::outline.withAlpha(0.5));
+}
+
+void sunburst(cairo_t* cr, double cx, double cy, double reach, Colour c) {
+  for (int i = 0; i < 16; i += 2) {
+    const double a0 = i * M_PI / 8, a1 = (i + 1) * M_PI / 8;
+    polygonPath(cr, {{cx, cy}, {cx + reach * std::cos(a0), cy + reach * std::sin(a0)},
+                     {cx + reach * std::cos(a1), cy + reach * std::sin(a1)}});
+  }
+  fillPath(cr, c);
+}
+
+void skyline(cairo_t* cr, double x0, double x1, double baseRow, uint32_t seed, Colour c) {
+  Scatter s(seed);
+  for (double x = x0; x < x1;) {
+    const double w = s.between(50, 100), h = s.between(80, 220);
+    cairo_rectangle(cr, x, baseRow - h, w, h + 4);
+    fillPath(cr, c);
+    for (double wy = baseRow - h + 16; wy < baseRow - 10; wy += 24) {
+      for (double wx = x + 10; wx < x + w - 14; wx += 20) {
+        if (s.between(0, 1) < 0.5) {
+          cairo_rectangle(cr, wx, wy, 9, 11);
+          fillPath(cr, pal::skyHaze.withAlpha(0.7));
+        }
+      }
+    }
+    x += w + s.between(0, 10);
+  }
+}
+
+// The strip along the bottom that the button row sits on.
+void buttonBand(cairo_t* cr) {
+  roundedRect(cr, kPage + 10, 1020, 620, 130, 40);
+  paintShape(cr, pal::navy.withAlpha(0.85), 4);
+}
+
+void homePanel(cairo_t* cr) {
+  settingsPage(cr);
+  const double left = kPage, w = kPanelW - kPage;
+  verticalGradient(cr, left, 0, w, 760, pal::sky, pal::skyPale);
+  cairo_save(cr);
+  cairo_rectangle(cr, left, 0, w, kPanelH);
+  cairo_clip(cr);
+  sunburst(cr, 800, 247, 700, pal::white.withAlpha(0.12));
+  skyline(cr, left - 20, kPanelW, 700, 9, pal::skyPale.darker(0.08));
+  // Grass hill where the characters stand, and the road the vehicle rides.
+  cairo_new_path(cr);
+  cairo_move_to(cr, left, 720);
+  cairo_curve_to(cr, 640, 690, 960, 690, kPanelW, 720);
+  cairo_line_to(cr, kPanelW, kPanelH);
+  cairo_line_to(cr, left, kPanelH);
+  cairo_close_path(cr);
+  paintFlat(cr, pal::grass);
+  cairo_rectangle(cr, left, 800, w, 110);
+  paintFlat(cr, pal::asphalt);
+  cairo_rectangle(cr, left, 796, w, 10);
+  cairo_rectangle(cr, left, 904, w, 10);
+  fillPath(cr, pal::kerb);
+  for (double x = left + 20; x < kPanelW; x += 90) {
+    roundedRect(cr, x, 852, 48, 8, 4);
+    fillPath(cr, pal::laneMark);
+  }
+  cairo_restore(cr);
+  buttonBand(cr);
+}
+
+void shopPanel(cairo_t* cr) {
+  settingsPage(cr);
+  const double left = kPage, w = kPanelW - kPage;
+  // Striped wallpaper, a display floor under the vehicles and an awning.
+  verticalGradient(cr, left, 0, w, kPanelH, pal::lilac.lighter(0.3), pal::lilac);
+  for (double x = left; x < kPanelW; x += 64) {
+    cairo_rectangle(cr, x, 0, 32, 700);
+  }
+  fillPath(cr, pal::white.withAlpha(0.25));
+  cairo_save(cr);
+  cairo_rectangle(cr, left, 0, w, kPanelH);
+  cairo_clip(cr);
+  sunburst(cr, 800, 560, 600, pal::white.withAlpha(0.14));
+  ellipsePath(cr, 800, 640, 380, 70);
+  paintShape(cr, pal::purple.lighter(0.2), 4);
+  ellipsePath(cr, 800, 628, 330, 48);
+  paintFlat(cr, pal::lilac.lighter(0.2));
+  cairo_rectangle(cr, left, 700, w, kPanelH - 700);
+  paintFlat(cr, pal::purple.lighter(0.1));
+  for (double x = left; x < kPanelW + 40; x += 80) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + 40, 250, 40, 0, M_PI);
+    cairo_close_path(cr);
+    cairo_rectangle(cr, x, 210, 80, 40);
+  }
+  fillPath(cr, pal::red);
+  for (double x = left + 40; x < kPanelW + 40; x += 160) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + 40, 250, 40, 0, M_PI);
+    cairo_close_path(cr);
+    cairo_rectangle(cr, x, 210, 80, 40);
+  }
+  fillPath(cr, pal::white);
+  cairo_restore(cr);
+  buttonBand(cr);
+}
+
+void desktopIcon(cairo_t* cr) {
+  roundedRect(cr, 8, 8, 240, 240, 52);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  verticalGradient(cr, 0, 0, 256, 256, pal::sky, pal::skyPale);
+  cairo_translate(cr, 128, 150);
+  cairo_rotate(cr, 50 * M_PI / 180);
+  cairo_rectangle(cr, -220, -40, 440, 80);
+  fillPath(cr, pal::asphalt);
+  for (double x = -200; x < 220; x += 60) {
+    roundedRect(cr, x, -4, 30, 8, 4);
+    fillPath(cr, pal::laneMark);
+  }
+  cairo_restore(cr);
+  setColour(cr, pal::outline);
+  cairo_set_line_width(cr, 8);
+  cairo_stroke(cr);
+  withDropShadow(cr, 4, 6, 5, [&] {
+    circlePath(cr, 128, 118, 62);
+    paintShape(cr, pal::goldDark, 6);
+    circlePath(cr, 128, 118, 46);
+    paintShape(cr, pal::gold, 4);
+  });
+  drawLettering(cr, "L", 128, 120, {72, pal::white, 5, 0, false});
+}
+
+}  // namespace
+
+void addPanelPictures(PictureList& list) {
+  list.push_back({"img_home_bg.png", kPanelW, kPanelH, homePanel});
+  list.push_back({"img_shop_bg.png", kPanelW, kPanelH, shopPanel});
+  list.push_back({"icon.png", 256, 256, desktopIcon});
+}
+
+}  // namespace baker

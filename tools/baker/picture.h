@@ -1,0 +1,33 @@
+// One picture of the package: its file name, its size in points and the
+// function that draws it on a cleared canvas of that size (y grows downwards).
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace baker {
+
+struct Picture {
+  std::string name;
+  int width;
+  int height;
+  std::function<void(cairo_t*)> draw;
+};
+
+using PictureList = std::vector<Picture>;
+
+// Each subject adds its pictures to the list.
+void addVehiclePictures(PictureList& list);
+void addRiderPictures(PictureList& list);
+void addStreetPictures(PictureList& list);
+void addHousePictures(PictureList& list);
+void addObstaclePictures(PictureList& list);
+void addEffectPictures(PictureList& list);
+void addMenuPictures(PictureList& list);
+void addPanelPictures(PictureList& list);
+void addTitlePictures(PictureList& list);
+
+}  // namespace baker

@@ -1,0 +1,200 @@
+// The street and its backdrop. The road strip's tiles are 640 long (laid 635
+// apart, wrapped 568.5 apart) and 240 across: lane 1 runs 25 below the tile's
+// centre line, lane 2 45 above it, with room for the items' shadows. Grass
+// tiles (568.5 apart) and city tiles (780 apart, tilted 6 degrees) are longer
+// than their spacing so no gap opens. Sky, grass and city have no outline:
+// they sit back behind the outlined things of the ride.
+#include <cmath>
+
+#include "draw.h"
+#include "picture.h"
+#include "random.h"
+
+namespace baker {
+
+namespace {
+
+constexpr int kRoadW = 640, kRoadH = 240;
+// Rows of the road picture (y grows downwards; the tile's centre line is row 120).
+constexpr double kLane2Row = 120 - 45, kLane1Row = 120 + 25, kMiddleRow = 120 - 10;
+
+void road(cairo_t* cr) {
+  // Far kerb and pavement (the houses stand behind it), asphalt, near kerb.
+  cairo_rectangle(cr, 0, 0, kRoadW, 14);
+  paintFlat(cr, pal::kerb);
+  cairo_rectangle(cr, 0, 12, kRoadW, 6);
+  fillPath(cr, pal::kerb.darker(0.25));
+  cairo_rectangle(cr, 0, 18, kRoadW, 200);
+  paintFlat(cr, pal::asphalt);
+  cairo_rectangle(cr, 0, 218, kRoadW, 22);
+  paintFlat(cr, pal::kerb);
+  cairo_rectangle(cr, 0, 218, kRoadW, 4);
+  fillPath(cr, pal::outline.withAlpha(0.35));
+  for (double x = 0; x < kRoadW; x += 80) {
+    cairo_rectangle(cr, x, 222, 2, 18);
+    cairo_rectangle(cr, x + 40, 0, 2, 12);
+  }
+  fillPath(cr, pal::kerb.darker(0.2));
+  // Speckles of grit in the asphalt.
+  Scatter s(7);
+  for (int i = 0; i < 220; ++i) {
+    circlePath(cr, s.between(0, kRoadW), s.between(24, 212), s.between(1, 2.5));
+    fillPath(cr, (i % 2 ? pal::asphalt.lighter(0.2) : pal::asphaltDark).withAlpha(0.6));
+  }
+  // Pale edge lines and the dashed line between the lanes; dashes repeat
+  // every 80 so the tile joins up with its neighbour.
+  for (double row : {26.0, 208.0}) {
+    cairo_rectangle(cr, 0, row, kRoadW, 4);
+    fillPath(cr, pal::laneMark.withAlpha(0.75));
+  }
+  for (double x = 10; x < kRoadW; x += 80) {
+    roundedRect(cr, x, kMiddleRow - 4, 44, 8, 4);
+    fillPath(cr, pal::laneMark);
+  }
+  // Faint wear lines along each lane, where the wheels run.
+  for (double row : {kLane2Row, kLane1Row}) {
+    cairo_rectangle(cr, 0, row + 6, kRoadW, 10);
+    fillPath(cr, pal::asphaltDark.withAlpha(0.25));
+  }
+}
+
+void grassTile(cairo_t* cr, int w, int h, uint32_t seed) {
+  cairo_rectangle(cr, 0, 0, w, h);
+  fillPath(cr, pal::grass);
+  Scatter s(seed);
+  for (int i = 0; i < w * h / 900; ++i) {
+    const double x = s.between(0, w), y = s.between(6, h - 6), t = s.between(5, 11);
+    cairo_move_to(cr, x - t * 0.6, y + t * 0.5);
+    cairo_line_to(cr, x, y - t * 0.5);
+    cairo_line_to(cr, x + t * 0.6, y + t * 0.5);
+    setColour(cr, (i % 3 ? pal::grassDark : pal::grassLight).withAlpha(0.8));
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+  }
+  for (int i = 0; i < w * h / 9000; ++i) {
+    const double x = s.between(10, w - 10), y = s.between(10, h - 10);
+    circlePath(cr, x, y, 4);
+    fillPath(cr, i % 2 ? pal::white : pal::yellow);
+  }
+}
+
+void city(cairo_t* cr) {
+  // Two rows of pale towers, nearer ones a little stronger; towers at the
+  // ends match in height so neighbouring tiles join.
+  Scatter s(11);
+  for (int row = 0; row < 2; ++row) {
+    const Colour c = row == 0 ? pal::skyPale : pal::skyPale.darker(0.12);
+    double x = row == 0 ? -20 : 10;
+    while (x < 840) {
+      const double w = s.between(50, 110), top = row == 0 ? s.between(20, 140) : s.between(100, 200);
+      cairo_rectangle(cr, x, top, w, 300 - top);
+      fillPath(cr, c);
+      if (s.between(0, 1) < 0.4) {
+        cairo_rectangle(cr, x + w * 0.4, top - 30, 4, 30);
+        fillPath(cr, c);
+      }
+      for (double wy = top + 14; wy < 290; wy += 22) {
+        for (double wx = x + 10; wx < x + w - 14; wx += 18) {
+          if (s.between(0, 1) < 0.55) {
+            cairo_rectangle(cr, wx, wy, 8, 10);
+            fillPath(cr, pal::skyHaze.withAlpha(row == 0 ? 0.6 : 0.8));
+          }
+        }
+      }
+      x += w + s.between(-10, 8);
+    }
+  }
+}
+
+void skyTile(cairo_t* cr) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 512);
+  cairo_pattern_add_color_stop_rgb(g, 0, pal::sky.r, pal::sky.g, pal::sky.b);
+  cairo_pattern_add_color_stop_rgb(g, 0.55, pal::skyPale.r, pal::skyPale.g, pal::skyPale.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, pal::skyHaze.r, pal::skyHaze.g, pal::skyHaze.b);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+}
+
+void bushShape(cairo_t* cr, double w, double h, uint32_t seed, Colour c, double line) {
+  // Overlapping round clumps on a flat foot, lit from the upper left.
+  Scatter s(seed);
+  const int clumps = 3 + static_cast<int>(w / 90);
+  cairo_new_path(cr);
+  for (int i = 0; i < clumps; ++i) {
+    const double t = (i + 0.5) / clumps;
+    const double r = h * s.between(0.32, 0.42);
+    const double cx = w * (0.12 + 0.76 * t), cy = h - r - line - h * 0.25 * std::sin(t * M_PI);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  }
+  cairo_new_sub_path(cr);
+  roundedRect(cr, w * 0.08, h * 0.45, w * 0.84, h * 0.55 - line, h * 0.2);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  // Stroke the union's outline first, then fill over it, so inner edges vanish.
+  cairo_push_group(cr);
+  setColour(cr, pal::outline);
+  cairo_set_line_width(cr, line * 2);
+  cairo_stroke_preserve(cr);
+  paintFlat(cr, c);
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
+  for (int i = 0; i < clumps * 2; ++i) {
+    circlePath(cr, s.between(w * 0.15, w * 0.85), s.between(h * 0.25, h * 0.7), h * 0.05);
+    fillPath(cr, c.lighter(0.35).withAlpha(0.8));
+  }
+}
+
+void streetLamp(cairo_t* cr) {
+  roundedRect(cr, 14, 30, 8, 262, 4);
+  paintShape(cr, pal::navy.lighter(0.2), 3);
+  roundedRect(cr, 8, 280, 20, 16, 4);
+  paintShape(cr, pal::navy, 3);
+  cairo_new_path(cr);
+  cairo_move_to(cr, 4, 30);
+  cairo_curve_to(cr, 4, 8, 32, 8, 32, 30);
+  cairo_close_path(cr);
+  paintShape(cr, pal::navy.lighter(0.2), 3);
+  ellipsePath(cr, 18, 31, 11, 4);
+  fillPath(cr, pal::yellow);
+}
+
+void cloud(cairo_t* cr) {
+  cairo_new_path(cr);
+  const double puffs[][3] = {{70, 90, 44}, {130, 64, 58}, {200, 78, 50}, {250, 98, 34}, {40, 108, 26}};
+  for (const auto& p : puffs) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, p[0], p[1], p[2], 0, 2 * M_PI);
+  }
+  cairo_new_sub_path(cr);
+  roundedRect(cr, 20, 96, 260, 36, 18);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 10, 0, 134);
+  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgba(g, 1, pal::skyHaze.r, pal::skyHaze.g, pal::skyHaze.b, 1);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+}  // namespace
+
+void addStreetPictures(PictureList& list) {
+  list.push_back({"road.png", kRoadW, kRoadH, road});
+  list.push_back({"grass.png", 600, 360, [](cairo_t* cr) { grassTile(cr, 600, 360, 3); }});
+  list.push_back({"tile_grass.png", 100, 100, [](cairo_t* cr) { grassTile(cr, 100, 100, 5); }});
+  list.push_back({"back_city.png", 840, 300, city});
+  list.push_back({"sky_tile.png", 32, 512, skyTile});
+  list.push_back({"back_bush.png", 140, 84, [](cairo_t* cr) { bushShape(cr, 140, 84, 21, pal::leaf, 3); }});
+  list.push_back({"back_pole.png", 36, 300, streetLamp});
+  list.push_back({"cloud.png", 300, 140, cloud});
+  const Colour foreColours[] = {pal::leaf, pal::grassDark, pal::leaf.darker(0.1)};
+  for (int i = 0; i < 3; ++i) {
+    const int w = 300 + 40 * i, h = 190 + 20 * i;
+    list.push_back({"fore_bush" + std::to_string(i) + ".png", w, h,
+                    [=](cairo_t* cr) { bushShape(cr, w, h, 30 + i, foreColours[i], 4); }});
+  }
+}
+
+}  // namespace baker
