@@ -6,7 +6,7 @@
 #include "engine/runner/director.h"
 #include "engine/runner/view.h"
 #include "engine/store/user_default.h"
-#include "ride/game_scene.h"
+#include "menus/home_scene.h"
 
 App::App() : engine::Application(), designHeight(1136), designWidth(640) {
     WAudioControl* audio = WAudioControl::getInstance();
@@ -50,7 +50,7 @@ bool App::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(float(designWidth), float(designHeight), engine::ResolutionPolicy::ExactFit);
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60);
-    director.runWithScene(GameScene::scene());
+    director.runWithScene(HomeScene::scene());
     return true;
 }
 
