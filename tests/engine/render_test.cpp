@@ -1,0 +1,290 @@
+// The renderer (exact fit per axis, y up, batching, tint, mirroring, tree
+// order), the texture cache and text pictures. Drawn with SDL's software
+// renderer on small surfaces: the pixels are the same maths as on GL.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <fstream>
+#include <memory>
+
+#include "engine/files/file_utils.h"
+#include "engine/render/font_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/layer_color.h"
+#include "engine/scene/scene.h"
+#include "tests/support/picture_files.h"
+
+using namespace engine;
+using testing_pictures::LogCapture;
+using testing_pictures::TempFolder;
+
+namespace {
+
+const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kWhite(255, 255, 255, 255),
+    kBlack(0, 0, 0, 255);
+
+Affine translation(float x, float y) {
+    Affine t;
+    t.tx = x, t.ty = y;
+    return t;
+}
+
+// A software renderer drawing into a surface of the given output size.
+class SurfaceTarget {
+public:
+    SurfaceTarget(int w, int h, Size design)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
+          sdl_(SDL_CreateSoftwareRenderer(surface_)),
+          renderer(std::make_unique<Renderer>(sdl_, design)) {}
+    ~SurfaceTarget() {
+        renderer.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+    }
+    // An output pixel, rows from the top.
+    Color4B outputPixel(int x, int y) {
+        std::vector<uint8_t> one(4);
+        SDL_Rect r{x, y, 1, 1};
+        SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_RGBA32, one.data(), 4);
+        return Color4B(one[0], one[1], one[2], 255);
+    }
+    // A pixel of the design-sized read, at a design point (y up).
+    Color4B designPixel(Vec2 p) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!renderer->readPixels(rgba, w, h)) return {};
+        int x = int(p.x), y = h - 1 - int(p.y);
+        const uint8_t* q = &rgba[(size_t(y) * w + x) * 4];
+        return Color4B(q[0], q[1], q[2], q[3]);
+    }
+
+private:
+    SDL_Surface* surface_;
+    SDL_Renderer* sdl_;
+
+public:
+    std::unique_ptr<Renderer> renderer;
+};
+
+struct FitCase {
+    int outputW, outputH;
+};
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.outputW << "x" << c.outputH; }
+
+class ExactFitTest : public ::testing::TestWithParam<FitCase> {};
+
+// A quad at design (100, 200) sized 200 x 100 lands at the same fractions of
+// the output on each axis, whatever the output's aspect ratio.
+TEST_P(ExactFitTest, AQuadMapsPerAxis) {
+    FitCase c = GetParam();
+    SurfaceTarget target(c.outputW, c.outputH, Size(640, 1136));
+    target.renderer->beginFrame();
+    target.renderer->drawColorQuad(translation(100, 200), Size(200, 100), kRed);
+    target.renderer->flush();
+
+    float sx = c.outputW / 640.0f, sy = c.outputH / 1136.0f;
+    auto out = [&](float dx, float dy) { return target.outputPixel(int(dx * sx), int((1136 - dy) * sy)); };
+    EXPECT_EQ(out(200, 250), kRed);        // the middle
+    EXPECT_EQ(out(102, 202), kRed);        // just inside the bottom-left corner
+    EXPECT_EQ(out(298, 298), kRed);        // just inside the top-right corner
+    EXPECT_EQ(out(96, 250), kBlack);       // left of it
+    EXPECT_EQ(out(304, 250), kBlack);      // right of it
+    EXPECT_EQ(out(200, 196), kBlack);      // below it (y up)
+    EXPECT_EQ(out(200, 304), kBlack);      // above it
+
+    // The design-sized read sees the quad where the design put it.
+    EXPECT_EQ(target.designPixel(Vec2(200, 250)), kRed);
+    EXPECT_EQ(target.designPixel(Vec2(200, 320)), kBlack);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(target.renderer->readPixels(rgba, w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 1136);
+    EXPECT_EQ(rgba.size(), size_t(640 * 1136 * 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ExactFitTest,
+                         ::testing::Values(FitCase{640, 1136}, FitCase{320, 568}, FitCase{1280, 1136}));
+
+class PictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils::get().setAssetsPath(folder.dir());
+        ASSERT_TRUE(testing_pictures::writePicture(folder.path("quarters.png"), 8, 8, {kRed, kGreen, kBlue, kWhite}));
+        ASSERT_TRUE(testing_pictures::writeSolidPicture(folder.path("white.png"), 4, 4, kWhite));
+    }
+    void TearDown() override { TextureCache::get().removeAllTextures(); }
+    TempFolder folder{"lanehop-render"};
+};
+
+// Mirroring swaps the picture's columns or rows; the picture's top row is at
+// the top of the screen (y up in design, rows down in the file).
+TEST_F(PictureTest, PicturesKeepTheirOrientationAndMirror) {
+    const struct {
+        bool flipX, flipY;
+        Color4B topLeft, bottomRight;
+    } cases[] = {
+        {false, false, kRed, kWhite},
+        {true, false, kGreen, kBlue},
+        {false, true, kBlue, kGreen},
+        {true, true, kWhite, kRed},
+    };
+    Texture* texture = TextureCache::get().addImage("quarters.png");
+    ASSERT_FALSE(texture->isPlaceholder());
+    for (const auto& c : cases) {
+        SurfaceTarget target(64, 64, Size(64, 64));
+        target.renderer->beginFrame();
+        target.renderer->drawTexturedQuad(texture, Rect(0, 0, 8, 8), c.flipX, c.flipY, Affine::identity(),
+                                          Size(64, 64), kWhite);
+        target.renderer->flush();
+        EXPECT_EQ(target.outputPixel(8, 8), c.topLeft) << c.flipX << c.flipY;
+        EXPECT_EQ(target.outputPixel(56, 56), c.bottomRight) << c.flipX << c.flipY;
+    }
+}
+
+TEST_F(PictureTest, ATextureRectangleShowsThatPartOnly) {
+    Texture* texture = TextureCache::get().addImage("quarters.png");
+    SurfaceTarget target(32, 32, Size(32, 32));
+    target.renderer->beginFrame();
+    // The top-right quarter of the file: green.
+    target.renderer->drawTexturedQuad(texture, Rect(4, 0, 4, 4), false, false, Affine::identity(), Size(32, 32),
+                                      kWhite);
+    target.renderer->flush();
+    for (auto [x, y] : {std::pair{2, 2}, {29, 2}, {2, 29}, {29, 29}, {16, 16}}) EXPECT_EQ(target.outputPixel(x, y), kGreen);
+}
+
+TEST_F(PictureTest, TintAndOpacityModulateThePicture) {
+    Texture* texture = TextureCache::get().addImage("white.png");
+    SurfaceTarget target(16, 16, Size(16, 16));
+    target.renderer->beginFrame();
+    target.renderer->drawTexturedQuad(texture, Rect(0, 0, 4, 4), false, false, Affine::identity(), Size(16, 16),
+                                      Color4B(255, 128, 0, 128));
+    target.renderer->flush();
+    Color4B c = target.outputPixel(8, 8);
+    EXPECT_NEAR(c.r, 128, 2);
+    EXPECT_NEAR(c.g, 64, 2);
+    EXPECT_EQ(c.b, 0);
+}
+
+TEST_F(PictureTest, QuadsOfOneTextureInARowGoOutInOneCall) {
+    Texture* a = TextureCache::get().addImage("quarters.png");
+    Texture* b = TextureCache::get().addImage("white.png");
+    const struct {
+        std::vector<Texture*> quads;  // null: a colour quad
+        int calls;
+    } cases[] = {
+        {{a, a, a}, 1},
+        {{a, a, b, b, a}, 3},
+        {{nullptr, nullptr, a, nullptr}, 3},
+        {{}, 0},
+    };
+    for (const auto& c : cases) {
+        SurfaceTarget target(16, 16, Size(16, 16));
+        target.renderer->beginFrame();
+        for (Texture* t : c.quads) {
+            if (t) target.renderer->drawTexturedQuad(t, Rect(0, 0, 4, 4), false, false, Affine::identity(), Size(4, 4), kWhite);
+            else target.renderer->drawColorQuad(Affine::identity(), Size(4, 4), kRed);
+        }
+        target.renderer->flush();
+        EXPECT_EQ(target.renderer->drawCallsLastFrame(), c.calls) << c.quads.size() << " quads";
+    }
+}
+
+// Negative z under the parent, the rest over it; an invisible node hides its
+// subtree; children move with their parent.
+TEST(DrawTreeTest, ChildrenDrawAroundTheirParentByZOrder) {
+    RefPtr<Scene> scene = Scene::create();
+    LayerColor* parent = LayerColor::create(kRed, 100, 100);
+    parent->setPosition(10, 10);
+    scene->addChild(parent);
+    LayerColor* under = LayerColor::create(kGreen, 50, 50);
+    under->setPosition(25, 25);
+    parent->addChild(under, -1);
+    LayerColor* over = LayerColor::create(kBlue, 30, 30);
+    over->setPosition(60, 60);
+    parent->addChild(over, 1);
+    LayerColor* hidden = LayerColor::create(kWhite, 20, 20);
+    hidden->setVisible(false);
+    hidden->setPosition(5, 5);
+    parent->addChild(hidden, 2);
+    LayerColor* underHidden = LayerColor::create(kGreen, 20, 20);
+    hidden->addChild(underHidden);
+    LayerColor* besideParent = LayerColor::create(kGreen, 10, 10);  // under nothing: shows at -1
+    besideParent->setPosition(120, 10);
+    parent->addChild(besideParent, -1);
+
+    SurfaceTarget target(200, 200, Size(200, 200));
+    target.renderer->beginFrame();
+    drawTree(*target.renderer, scene.get());
+    target.renderer->flush();
+    EXPECT_EQ(target.designPixel(Vec2(60, 60)), kRed);     // the green child is under its parent
+    EXPECT_EQ(target.designPixel(Vec2(85, 85)), kBlue);    // the blue one over it, at 10 + 60 + 15
+    EXPECT_EQ(target.designPixel(Vec2(20, 20)), kRed);     // the hidden subtree is not drawn
+    EXPECT_EQ(target.designPixel(Vec2(135, 25)), kGreen);  // world position 10 + 120 + 5
+    EXPECT_EQ(target.designPixel(Vec2(150, 150)), kBlack);
+}
+
+TEST_F(PictureTest, ADroppedPictureIsReadAgainFromDisk) {
+    Texture* first = TextureCache::get().addImage("white.png");
+    RefPtr<Texture> kept = first;  // a sprite still showing it
+    EXPECT_EQ(first->getPixelsWide(), 4);
+    ASSERT_TRUE(testing_pictures::writeSolidPicture(folder.path("white.png"), 20, 30, kRed));
+    EXPECT_EQ(TextureCache::get().addImage("white.png"), first);  // cached until dropped
+    TextureCache::get().removeTextureForKey("white.png");
+    Texture* second = TextureCache::get().addImage("white.png");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->getPixelsWide(), 20);
+    EXPECT_EQ(second->getPixelsHigh(), 30);
+    EXPECT_EQ(kept->getPixelsWide(), 4);  // the old copy lives on with its holder
+    // A full path and the bare name are the same picture.
+    EXPECT_EQ(TextureCache::get().addImage(folder.path("white.png")), second);
+}
+
+TEST_F(PictureTest, AMissingPictureGivesThePlaceholderAndOneLogLine) {
+    LogCapture log;
+    EXPECT_EQ(TextureCache::get().addImageIfExists("nowhere.png"), nullptr);
+    EXPECT_TRUE(log.lines().empty());
+    Texture* shown = TextureCache::get().addImage("nowhere.png");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isPlaceholder());
+    EXPECT_EQ(shown->getPixelsWide(), 64);
+    EXPECT_EQ(TextureCache::get().addImage("nowhere.png"), shown);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count("nowhere.png"), 1);
+    // A file that is there but is no picture counts as missing too.
+    std::ofstream(folder.path("broken.png")) << "not a png";
+    EXPECT_TRUE(TextureCache::get().addImage("broken.png")->isPlaceholder());
+    EXPECT_EQ(log.count("broken.png"), 1);
+
+    // The checker: magenta and black cells.
+    SurfaceTarget target(64, 64, Size(64, 64));
+    target.renderer->beginFrame();
+    target.renderer->drawTexturedQuad(shown, Rect(0, 0, 64, 64), false, false, Affine::identity(), Size(64, 64), kWhite);
+    target.renderer->flush();
+    EXPECT_EQ(target.outputPixel(3, 3), Color4B(255, 0, 255, 255));
+    EXPECT_EQ(target.outputPixel(11, 3), kBlack);
+}
+
+TEST(FontTest, LinesSplitAtNewlinesAndAMissingFontFallsBack) {
+    LogCapture log;
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    SDL_Surface* one = renderText("Coins", font, 30);
+    SDL_Surface* two = renderText("Coins\nBest", font, 30);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_GE(two->h, one->h * 2 - 4);
+    EXPECT_EQ(renderText("", font, 30), nullptr);
+    EXPECT_TRUE(log.lines().empty());
+
+    SDL_Surface* fallback = renderText("Coins", "NoSuchFont.ttf", 30);
+    SDL_Surface* again = renderText("Coins", "NoSuchFont.ttf", 30);
+    EXPECT_NE(fallback, nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count("NoSuchFont.ttf"), 1);
+    for (SDL_Surface* s : {one, two, fallback, again}) SDL_FreeSurface(s);
+    closeFonts();
+}
+
+}  // namespace
