@@ -2,6 +2,7 @@
 // crash photo of the share page, the side pages and the ways on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,8 +207,9 @@ TEST_F(ScoreSceneTest, NavigationButtonsLeaveWithTwoSounds) {
         ScoreScene* results = openResults();
         const Vec2 at = c.panelPoint == Vec2() ? onScreen(T::backButton(results)) : onMainPage(c.panelPoint.x, c.panelPoint.y);
         tap(at);
-        const std::vector<std::string> first2(audio().playedFiles().begin(), audio().playedFiles().begin() + 2);
-        EXPECT_EQ(first2, (std::vector<std::string>{"Slider.mp3", "Landing.mp3"})) << c.to;
+        std::vector<std::string> played = audio().playedFiles();
+        played.resize(std::min<size_t>(played.size(), 2));
+        EXPECT_EQ(played, (std::vector<std::string>{"Slider.mp3", "Landing.mp3"})) << c.to;
         engine::Scene* next = settle();
         const std::string to = c.to;
         if (to == "ride") {

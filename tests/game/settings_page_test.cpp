@@ -126,22 +126,23 @@ TEST_F(SettingsPageTest, DoubleTapDuringTheSlideOpensOnceAndTheSameButtonCloses)
         const Probe p = screen.make();
         show(p.scene);
         audio().clearEvents();
-        const Vec2 button = onScreen(p.settingButton);
-        tap(button);
+        const Vec2 settings(83, 45), close(563, 45);  // the button rides with the panel
+        EXPECT_EQ(onScreen(p.settingButton), settings);
+        tap(settings);
         runner.stepSeconds(0.1);
         tap(onScreen(p.settingButton));  // still sliding: ignored
         EXPECT_EQ(plays("Slider.mp3"), 1);
         runner.stepSeconds(0.5);
         EXPECT_TRUE(opened(p));
         EXPECT_TRUE(shows(p.settingButton, "menu_icon_close.png"));
-        EXPECT_EQ(onScreen(p.settingButton), button);  // the close button stays where it was
+        EXPECT_EQ(onScreen(p.settingButton), close);
 
-        tap(button);
+        tap(close);
         runner.step(3);  // 0.05 s, no easing
         EXPECT_TRUE(atRest(p));
         EXPECT_TRUE(shows(p.settingButton, "menu_icon_settings.png"));
         EXPECT_EQ(plays("Slider.mp3"), 2);
-        tap(button);  // and open again
+        tap(settings);  // and open again
         runner.stepSeconds(0.6);
         EXPECT_TRUE(opened(p));
     }

@@ -97,7 +97,7 @@ TEST_F(ShopSceneTest, SwipeNeedsSeventyPointsAndStepsOncePerTouch) {
 TEST_F(ShopSceneTest, StepMovesEveryVehicleAndRefreshes) {
     ShopScene* shop = openShop(5);
     swipe(-100);
-    EXPECT_EQ(audio().playedFiles(), (std::vector<std::string>{"Slider_1.mp3", "Segway.mp3"}));
+    EXPECT_EQ(audio().playedFiles(), (std::vector<std::string>{"Slider_1.mp3", "Dirt_buggy.mp3"}));
     runner.stepSeconds(0.25);
     EXPECT_EQ(T::nameLabel(shop)->getString(), "DIRT BUGGY");
     for (int i = 0; i < 13; ++i) {
@@ -131,6 +131,7 @@ TEST_F(ShopSceneTest, BuyingNeedsTheWholePrice) {
     };
     for (const Case& c : {Case{2999, false, 2999}, Case{3000, true, 0}}) {
         store().setIntegerForKey(keys::MONEY, c.coins);
+        store().setIntegerForKey(keys::SELECT, 0);
         ShopScene* shop = openShop(5);
         std::vector<std::string> lines;
         engine::setLogSink([&](engine::LogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
