@@ -18,16 +18,26 @@ constexpr int kRoadW = 640, kRoadH = 240;
 // Rows of the road picture (y grows downwards; the tile's centre line is row 120).
 constexpr double kLane2Row = 120 - 45, kLane1Row = 120 + 25, kMiddleRow = 120 - 10;
 
+// Tiles repeat along the road, so their shading runs only across it: a
+// sideways gradient would show a seam at every join.
+void acrossGradient(cairo_t* cr, double y, double h, Colour c) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
+  const Colour top = c.lighter(0.12), bottom = c.darker(0.1);
+  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+  cairo_rectangle(cr, 0, y, kRoadW, h);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
 void road(cairo_t* cr) {
   // Far kerb and pavement (the houses stand behind it), asphalt, near kerb.
-  cairo_rectangle(cr, 0, 0, kRoadW, 14);
-  paintFlat(cr, pal::kerb);
+  acrossGradient(cr, 0, 14, pal::kerb);
   cairo_rectangle(cr, 0, 12, kRoadW, 6);
   fillPath(cr, pal::kerb.darker(0.25));
-  cairo_rectangle(cr, 0, 18, kRoadW, 200);
-  paintFlat(cr, pal::asphalt);
-  cairo_rectangle(cr, 0, 218, kRoadW, 22);
-  paintFlat(cr, pal::kerb);
+  acrossGradient(cr, 18, 200, pal::asphalt);
+  acrossGradient(cr, 218, 22, pal::kerb);
   cairo_rectangle(cr, 0, 218, kRoadW, 4);
   fillPath(cr, pal::outline.withAlpha(0.35));
   for (double x = 0; x < kRoadW; x += 80) {

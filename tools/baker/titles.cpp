@@ -44,7 +44,9 @@ void speedTail(cairo_t* cr, const Praise& p) {
 }
 
 void logo(cairo_t* cr) {
-  drawLettering(cr, "LANEHOP", 280, 100, {118, pal::yellow, 10, 5});
+  double size = 118;
+  while (letteringWidth(cr, "LANEHOP", size) > 500) size -= 2;
+  drawLettering(cr, "LANEHOP", 280, 100, {size, pal::yellow, 10, 5});
 }
 
 // Behind the logo: a wide ribbon whose left edge lies 30 left of the logo's.

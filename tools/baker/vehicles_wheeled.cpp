@@ -16,7 +16,7 @@ constexpr double L = kVehicleLine;
 void drawShoppingCart(cairo_t* cr) {
   // Inside of the basket, seen through the front mesh.
   polygonPath(cr, {{70, 24}, {334, 24}, {314, 168}, {92, 168}});
-  paintShape(cr, pal::steelDark.lighter(0.2), L);
+  paintShape(cr, pal::steel.withAlpha(0.45), L);
   // Chassis rails down to the wheels and the handle.
   paintRod(cr, {96, 168}, {80, 222}, 10, pal::steel, L * 0.7);
   paintRod(cr, {300, 168}, {300, 222}, 10, pal::steel, L * 0.7);

@@ -1,0 +1,243 @@
+// The baked package holds every picture the game can load, each a PNG that
+// SDL_image opens, at the sizes the ride's hit boxes and the menus' layouts
+// rely on.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path packageDir() {
+    const char* dir = std::getenv("LANEHOP_ASSETS");
+    return dir ? fs::path(dir) : fs::path();
+}
+
+// The picture list the baker draws from (blank lines and # comments skipped).
+std::set<std::string> manifestNames() {
+    std::ifstream in(fs::path(LANEHOP_SOURCE_DIR) / "assets" / "pictures.txt");
+    std::set<std::string> names;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') names.insert(line);
+    return names;
+}
+
+// The numbers each numbered series of the game runs over (first, last), one
+// range per %d in the name.
+const std::map<std::string, std::vector<std::pair<int, int>>>& seriesRanges() {
+    static const std::map<std::string, std::vector<std::pair<int, int>>> ranges = {
+        {"coin%d.png", {{1, 6}}},           {"confetti%d_%d.png", {{1, 3}, {0, 6}}},
+        {"ground%d.png", {{1, 4}}},         {"floor%d.png", {{1, 4}}},
+        {"roof%d.png", {{1, 3}}},           {"win_ground%d.png", {{1, 7}}},
+        {"win%d.png", {{1, 7}}},            {"win_roof%d.png", {{1, 6}}},
+        {"fore_bush%d.png", {{0, 2}}},      {"home_char1_%d.png", {{1, 6}}},
+        {"home_char2_%d.png", {{1, 6}}},    {"final_head1_%d.png", {{1, 5}}},
+        {"final_head2_%d.png", {{1, 5}}},   {"text%d.png", {{1, 4}}},
+        {"text_tail%d.png", {{1, 4}}},      {"shopcart_%d.png", {{1, 3}}},
+        {"woodcar_%d.png", {{1, 3}}},       {"img_item_%d_shadow.png", {{1, 13}}},
+        {"img_item_%d_lock.png", {{2, 13}}},
+    };
+    return ranges;
+}
+
+// Expands one name; a series the table does not know is reported, not guessed.
+void expandInto(const std::string& name, std::set<std::string>& out) {
+    if (name.find('%') == std::string::npos) {
+        out.insert(name);
+        return;
+    }
+    const auto found = seriesRanges().find(name);
+    if (found == seriesRanges().end()) {
+        ADD_FAILURE() << "the game formats " << name << " but the test knows no number range for it";
+        return;
+    }
+    const auto& r = found->second;
+    char buffer[128];
+    for (int i = r[0].first; i <= r[0].second; ++i) {
+        if (r.size() == 1) {
+            std::snprintf(buffer, sizeof buffer, name.c_str(), i);
+            out.insert(buffer);
+            continue;
+        }
+        for (int j = r[1].first; j <= r[1].second; ++j) {
+            std::snprintf(buffer, sizeof buffer, name.c_str(), i, j);
+            out.insert(buffer);
+        }
+    }
+}
+
+// Every "....png" literal in the game's sources, series expanded. The crash
+// photo "caption.png" is written by the game into its own folder at every
+// crash, so it is not a package picture.
+std::set<std::string> picturesNamedInGame() {
+    std::set<std::string> names;
+    const std::regex literal("\"([A-Za-z0-9_%./-]+\\.png)\"");
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(LANEHOP_SOURCE_DIR) / "game")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+            const std::string name = (*it)[1].str();
+            if (name != "caption.png") expandInto(name, names);
+        }
+    }
+    return names;
+}
+
+struct Size {
+    int w = 0, h = 0;
+};
+
+// Opens a package picture with SDL_image; {0, 0} when it does not load.
+Size pictureSize(const std::string& name) {
+    SDL_Surface* s = IMG_Load((packageDir() / name).string().c_str());
+    if (!s) return {};
+    const Size size{s->w, s->h};
+    SDL_FreeSurface(s);
+    return size;
+}
+
+class Pictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { IMG_Init(IMG_INIT_PNG); }
+    static void TearDownTestSuite() { IMG_Quit(); }
+};
+
+TEST_F(Pictures, ListAndGameSourcesNameTheSeriesInFull) {
+    const std::set<std::string> listed = manifestNames();
+    EXPECT_GE(listed.size(), 200u);
+    for (const char* name : {"coin6.png", "confetti3_6.png", "img_item_13_shadow.png", "img_item_2_lock.png",
+                             "fore_bush0.png", "final_head1_5.png", "win_roof6.png", "menu_icon_replay.png"})
+        EXPECT_TRUE(listed.count(name)) << name << " is missing from assets/pictures.txt";
+    EXPECT_FALSE(listed.count("img_item_1_lock.png")) << "the free cart has no locked look";
+    EXPECT_FALSE(picturesNamedInGame().empty());
+}
+
+TEST_F(Pictures, EveryNameTheGameCanLoadIsABakedPng) {
+    ASSERT_FALSE(packageDir().empty()) << "LANEHOP_ASSETS is not set";
+    std::set<std::string> wanted = manifestNames();
+    const std::set<std::string> fromGame = picturesNamedInGame();
+    wanted.insert(fromGame.begin(), fromGame.end());
+    std::vector<std::string> broken;
+    for (const std::string& name : wanted) {
+        const Size s = pictureSize(name);
+        if (s.w <= 0 || s.h <= 0) broken.push_back(name);
+    }
+    std::string list;
+    for (const std::string& name : broken) list += " " + name;
+    EXPECT_TRUE(broken.empty()) << broken.size() << " pictures missing or unreadable:" << list;
+}
+
+// Size rules, in points (a picture's own size is its size on the track).
+struct SizeRule {
+    const char* name;
+    int minW, maxW, minH, maxH;
+    const char* why;
+};
+
+constexpr int kAny = 100000;
+
+const SizeRule kSizeRules[] = {
+    {"img_home_bg.png", 1120, 1120, 1136, 1136, "the panel is the screen plus the 480-wide settings page"},
+    {"img_shop_bg.png", 1120, 1120, 1136, 1136, "the panel is the screen plus the 480-wide settings page"},
+    // Boxes stand at y 10..29: they must cover the rider at 0 and miss lane 2 at 70.
+    {"obs_box1.png", 1, kAny, 58, 81, "a box at y 29 must reach down to lane 1 and stay below lane 2"},
+    {"obs_box2.png", 1, kAny, 58, 81, "a box at y 29 must reach down to lane 1 and stay below lane 2"},
+    {"obs_roadblock.png", 1, kAny, 46, 93, "a road block at y 23 must cover lane 1 only"},
+    {"obs_car.png", 234, 254, 60, 79, "a car at y 30 covers lane 1, not lane 2; its hood sits at (122, 63)"},
+    {"obs_trashbin.png", 1, 120, 144, 170, "a bin at y 72 must cover the lane and be cleared by a jump"},
+    {"obst_hole.png", 250, 399, 12, 100, "a hole at y 6 must cover the lane; its cap starts at x 200"},
+    {"road.png", 635, kAny, 230, 300, "tiles are laid 635 apart and hold both lanes 70 inside their edges"},
+    {"grass.png", 569, kAny, 1, kAny, "grass tiles are 568.5 apart"},
+    {"back_city.png", 780, kAny, 1, kAny, "city tiles are 780 apart"},
+    {"gamescene_header.png", 1, 640, 130, kAny, "half shows in the ride with the score 40 up; the results need 105"},
+    {"sharing_frame.png", 318, kAny, 366, kAny, "the 318 x 300 photo sits 33 above the frame's centre"},
+    {"menu_icon_play.png", 1, 400, 1, 170, "the play button at y 180 must clear the row at y 45"},
+    {"settings_switch_on.png", 1, 220, 1, 200, "the switches stand 230 apart on the page"},
+    {"settings_switch_off.png", 1, 220, 1, 200, "the switches stand 230 apart on the page"},
+    {"settings_button2.png", 1, 480, 1, kAny, "the settings page is 480 wide"},
+};
+
+TEST_F(Pictures, SizesFitTheLayoutAndHitBoxRules) {
+    for (const SizeRule& rule : kSizeRules) {
+        const Size s = pictureSize(rule.name);
+        EXPECT_TRUE(s.w >= rule.minW && s.w <= rule.maxW && s.h >= rule.minH && s.h <= rule.maxH)
+            << rule.name << " is " << s.w << " x " << s.h << ": " << rule.why;
+    }
+    for (int i = 1; i <= 6; ++i) {
+        const std::string coin = "coin" + std::to_string(i) + ".png";
+        EXPECT_GE(pictureSize(coin).h, 12) << coin << ": a coin must reach its lane's line";
+    }
+}
+
+TEST_F(Pictures, BottomRowIconsFitTheirRowAndSpacing) {
+    // The row's centres are at y 45, the closest two 148 apart (results screen).
+    for (const char* name : {"menu_icon_settings.png", "menu_icon_gamecenter.png", "menu_icon_shop.png",
+                             "menu_icon_share.png", "menu_icon_replay.png", "menu_icon_close.png"}) {
+        const Size s = pictureSize(name);
+        EXPECT_TRUE(s.w > 0 && s.w <= 148 && s.h > 0 && s.h <= 100) << name << " is " << s.w << " x " << s.h;
+    }
+}
+
+const char* const kVehicles[] = {"shoppingcart_1.png", "mountainboard.png", "beertank.png", "scooter_1.png",
+                                 "pony.png",           "longboard.png",     "dirtbuggy_1.png", "seegway_1.png",
+                                 "banana.png",         "woodencar_1.png",   "bathtub_1.png",   "hoverboard.png",
+                                 "piggybank.png"};
+
+TEST_F(Pictures, VehiclesAreDrawnAtThreeTimesRideSizeAndLocksMatchThem) {
+    for (int type = 0; type < 13; ++type) {
+        const Size v = pictureSize(kVehicles[type]);
+        EXPECT_TRUE(v.w >= 300 && v.w <= 450) << kVehicles[type] << " is " << v.w << " wide";
+        if (type == 0) continue;  // the free cart has no locked look
+        const std::string lock = "img_item_" + std::to_string(type + 1) + "_lock.png";
+        const Size l = pictureSize(lock);
+        EXPECT_TRUE(l.w == v.w && l.h == v.h)
+            << lock << " is " << l.w << " x " << l.h << ", " << kVehicles[type] << " " << v.w << " x " << v.h;
+    }
+}
+
+// Any storey stands on any other, and any window fits on any storey it may land on.
+TEST_F(Pictures, HousePartsAreInterchangeable) {
+    struct Family {
+        const char* storey;
+        int storeys;
+        const char* window;
+        int windows;
+    };
+    const Family families[] = {{"ground%d.png", 4, "win_ground%d.png", 7},
+                               {"floor%d.png", 4, "win%d.png", 7},
+                               {"roof%d.png", 3, "win_roof%d.png", 6}};
+    char name[64];
+    const int width = pictureSize("ground1.png").w;
+    ASSERT_GT(width, 0);
+    for (const Family& f : families) {
+        int lowest = kAny;
+        for (int i = 1; i <= f.storeys; ++i) {
+            std::snprintf(name, sizeof name, f.storey, i);
+            const Size s = pictureSize(name);
+            EXPECT_EQ(s.w, width) << name << " must be as wide as every other storey";
+            lowest = std::min(lowest, s.h);
+        }
+        for (int i = 1; i <= f.windows; ++i) {
+            std::snprintf(name, sizeof name, f.window, i);
+            const Size s = pictureSize(name);
+            EXPECT_TRUE(s.w > 0 && s.w < width && s.h < lowest)
+                << name << " (" << s.w << " x " << s.h << ") must fit inside every " << f.storey;
+        }
+    }
+}
+
+}  // namespace
