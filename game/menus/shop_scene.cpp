@@ -1,7 +1,7 @@
 // ShopScene: sells and chooses vehicles; see shop_scene.h.
 #include "menus/shop_scene.h"
 
-#include <cstdlib>
+#include <cmath>
 #include <string>
 
 #include "app/saved_keys.h"
@@ -56,7 +56,7 @@ bool ShopScene::setUp() {
     engine::Director::get().getEventDispatcher().addEventListenerWithSceneGraphPriority(swipeListener_.get(), this);
 
     background = menus::addPanel(this, "img_shop_bg.png");
-    _addTopRow();
+    _addMainPage();
     _addCarousel();
     _addBuyButtons();
     settingsPage_.addNameLabels();
@@ -66,7 +66,7 @@ bool ShopScene::setUp() {
 }
 
 // The centre backing with the name, the settings page, play, and the top row.
-void ShopScene::_addTopRow() {
+void ShopScene::_addMainPage() {
     const float w = visibleSize.width;
     engine::Sprite* backing = menus::addCentreBacking(background);
     settingButton = menus::addButton(background, "menu_icon_settings.png", {w / 5 + 480 - 45, 45},

@@ -64,7 +64,7 @@ protected:
 private:
     friend class MenuTestAccess;  // the tests read the screen's state
 
-    void _addTopRow();
+    void _addMainPage();
     void _addCarousel();
     void _addBuyButtons();
     engine::Vec2 _slotOf(int type) const;
