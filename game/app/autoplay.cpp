@@ -16,7 +16,11 @@ namespace {
 constexpr int kHomeWait = 40;
 constexpr int kResultsWait = 90;
 constexpr int kShopStepEvery = 40;
-constexpr int kShopOneIn = 4;  // about one ride in four goes through the shop
+constexpr int kShopEvery = 3;  // every third results screen goes through the shop
+// The bot dodges well enough to ride for ever, which would leave the other
+// screens unplayed: each ride it stops dodging at a score drawn from this
+// range, and the next obstacle ends the ride.
+constexpr int kTiredFrom = 70, kTiredSpread = 130;
 
 }  // namespace
 
@@ -26,13 +30,20 @@ void Autoplay::think(std::vector<engine::InputEvent>& out) {
     out.insert(out.end(), ending_.begin(), ending_.end());
     ending_.clear();
     engine::Director& director = engine::Director::get();
-    if (director.isInTransition()) return;  // touches are dropped meanwhile
+    if (director.isInTransition()) {
+        // Touches are dropped meanwhile. Every change of screen passes
+        // here, so forgetting the screen now makes the next one new even
+        // when it lands at the old one's address.
+        screen_ = nullptr;
+        return;
+    }
     engine::Scene* scene = director.getRunningScene();
     if (scene != screen_) {
         screen_ = scene;
         framesOnScreen_ = 0;
         step_ = 0;
         framesIntoJump_ = -1;
+        tiredAt_ = kTiredFrom + int(random_() % kTiredSpread);
     }
     ++framesOnScreen_;
     if (dynamic_cast<GameScene*>(scene)) ride(out);
@@ -41,7 +52,7 @@ void Autoplay::think(std::vector<engine::InputEvent>& out) {
 
 void Autoplay::ride(std::vector<engine::InputEvent>& out) {
     GameScene& ride = *static_cast<GameScene*>(engine::Director::get().getRunningScene());
-    if (!ride.isAlive || !ride.bike) return;
+    if (!ride.isAlive || !ride.bike || ride.score >= tiredAt_) return;
     if (framesIntoJump_ >= 0) {
         ++framesIntoJump_;
         if (framesIntoJump_ > 2 && ride.bike->getNumberOfRunningActions() == 0) framesIntoJump_ = -1;
@@ -60,7 +71,7 @@ void Autoplay::menu(std::vector<engine::InputEvent>& out) {
         if (framesOnScreen_ == kHomeWait) tap(visitShop_ ? kShop : kPlay, out);
     } else if (dynamic_cast<ScoreScene*>(scene)) {
         if (framesOnScreen_ == kResultsWait) {
-            visitShop_ = random_() % kShopOneIn == 0;
+            visitShop_ = ++results_ % kShopEvery == 0;
             tap(visitShop_ ? kShop : kPlay, out);
         }
     } else if (dynamic_cast<ShopScene*>(scene)) {

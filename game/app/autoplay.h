@@ -1,8 +1,8 @@
 // Autoplay: a bot that plays through the screens on its own -- home, ride,
-// results, again, and now and then the shop (where it steps the carousel,
-// buys what it can afford and chooses it) -- so long unattended runs
-// exercise the whole game. In the ride it dodges by what lies ahead
-// (ride_pilot.h).
+// results, again, and every third time the shop (where it steps the
+// carousel, buys what it can afford and chooses it) -- so long unattended
+// runs exercise the whole game. In the ride it dodges by what lies ahead
+// (ride_pilot.h) until it tires at a score drawn for each ride (70 to 199).
 //
 // It plays through touches only, as a player would, and its only chance is
 // its own generator (seeded), so the game's random draws stay the game's.
@@ -38,6 +38,8 @@ private:
     int framesOnScreen_ = 0;
     int step_ = 0;                  // how far the screen's little script has got
     bool visitShop_ = false;
+    int results_ = 0;               // results screens seen
+    int tiredAt_ = 0;               // the score at which this ride stops dodging
     int framesIntoJump_ = -1;
     int nextTouchId_ = 1 << 21;     // clear of the mouse, the fingers and the keys
     std::vector<engine::InputEvent> ending_;  // touches to end on the next frame

@@ -10,7 +10,9 @@ void RideLog::watch() {
     GameScene* ride = dynamic_cast<GameScene*>(director.getIncomingScene());
     if (!ride) ride = dynamic_cast<GameScene*>(director.getRunningScene());
     if (!ride) return;
-    if (ride != current_) {
+    // A ride that is alive after the watched one ended is a new one, even
+    // at the old one's address.
+    if (ride != current_ || (ended_ && ride->isAlive)) {
         current_ = ride;
         ended_ = false;
         ++rides_;
