@@ -83,9 +83,11 @@ TEST_F(ItemTest, ABoxTakesOneDrawForItsPicture) {
 TEST_F(ItemTest, CoinSpinsThroughItsSixPicturesForEver) {
     engine::RefPtr<Item> coin(Item::create(Item::Coin));
     EXPECT_EQ(coin->getNumberOfRunningActions(), 1);
-    runner.step(6);  // 0.1 s
+    runner.step(7);  // just past 0.1 s
     EXPECT_EQ(pictureOf(coin.get()), "coin2.png");
-    runner.step(30);  // 0.6 s: the first picture again
+    runner.step(24);  // just past 0.5 s
+    EXPECT_EQ(pictureOf(coin.get()), "coin6.png");
+    runner.step(12);  // a 0.6 s cycle later than the first check
     EXPECT_EQ(pictureOf(coin.get()), "coin2.png");
     EXPECT_EQ(coin->getNumberOfRunningActions(), 1);
 }

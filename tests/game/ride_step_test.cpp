@@ -1,0 +1,416 @@
+// The ride's frame step, its controls and its score, frame by frame on the
+// headless runner's virtual clock (1/60 s a frame).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/saved_keys.h"
+#include "engine/input/touch.h"
+#include "ride_fixture.h"
+
+namespace {
+
+using engine::Vec2;
+using ridetest::pictureOf;
+using ridetest::store;
+
+class RideStepTest : public ridetest::RideTest {
+protected:
+    // Titles are the track's children at z -5.
+    static int titlesOnTrack(GameScene* ride) {
+        int titles = 0;
+        for (const auto& child : ride->trackLayer->getChildren()) titles += child->getLocalZOrder() == -5;
+        return titles;
+    }
+    bool touch(GameScene* ride, Vec2 at) {
+        engine::RefPtr<engine::Touch> t(engine::Touch::create(7, at));
+        return ride->touchBegan(t.get(), nullptr);
+    }
+};
+
+TEST_F(RideStepTest, SpeedClimbsTowardsEighteenAsOneMinusPointNineEightToTheN) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    float distance = 0;
+    for (int n = 1; n <= 110; ++n) {
+        runner.step(1);
+        const double expected = 18 * (1 - std::pow(0.98, n));
+        ASSERT_NEAR(ride->speed, expected, 1e-4 * expected) << n;
+        distance += ride->speed;
+        ASSERT_FLOAT_EQ(ride->distance, distance) << n;
+    }
+}
+
+TEST_F(RideStepTest, ScoreBonusIsATwentiethCappedAtTen) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    struct Case { int score; float target; };
+    for (Case c : {Case{1, 18.05f}, Case{100, 23}, Case{200, 28}, Case{450, 28}}) {
+        ride->score = c.score;
+        ride->speed = c.target;  // at its target the speed stays put
+        runner.step(1);
+        EXPECT_NEAR(ride->speed, c.target, 1e-4) << c.score;
+    }
+}
+
+TEST_F(RideStepTest, FirstPatternComesOnTheFrameTheDistancePassesThreeThousand) {
+    GameScene* ride = startRide(11);
+    while (ride->distance <= 3000) {
+        ASSERT_TRUE(ride->items.empty());
+        ASSERT_EQ(ride->nextPatternAt, 3000);
+        runner.step(1);
+    }
+    // Placed at 1000 and moved the same frame; or an across pattern declined.
+    if (ride->items.empty()) {
+        EXPECT_EQ(ride->nextPatternAt, 3000);
+    } else {
+        EXPECT_EQ(ride->items.front()->getPositionX(), 1000 - ride->speed);
+    }
+    for (int frame = 0; frame < 60 && ride->items.empty(); ++frame) runner.step(1);
+    EXPECT_FALSE(ride->items.empty());
+    EXPECT_GT(ride->nextPatternAt, 3000);
+}
+
+TEST_F(RideStepTest, CountersShowScoreAndCoinsEveryFrame) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    ride->score = 17;
+    ride->coins = 4;
+    runner.step(1);
+    EXPECT_EQ(ride->scoreLabel->getString(), "17");
+    EXPECT_EQ(ride->coinLabel->getString(), "4");
+}
+
+TEST_F(RideStepTest, ItemsTakeTheirLaneDepthEveryFrameAndLeavePastMinusThousand) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    standStill(ride);
+    engine::RefPtr<Item> near(place(ride, Item::RoadBlock, {500, 23}, 1));
+    engine::RefPtr<Item> gone(place(ride, Item::RoadBlock, {-999.5f, 23}, 2));
+    near->setLocalZOrder(77);
+    ride->speed = 1;  // eases to 0.98 this frame
+    runner.step(1);
+    EXPECT_EQ(near->getLocalZOrder(), 4);
+    EXPECT_FLOAT_EQ(near->getPositionX(), 500 - 0.98f);
+    EXPECT_EQ(gone->getParent(), nullptr);
+    ASSERT_EQ(ride->items.size(), 1u);
+    EXPECT_EQ(ride->items[0], near);
+}
+
+TEST_F(RideStepTest, TwoObstaclesInOneFrameCrashOnceOnTheLaterOne) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    standStill(ride);
+    place(ride, Item::TrashBin, {0, 0}, 1);
+    place(ride, Item::Box, {0, 0}, 1);  // later in the list: tested first
+    runner.step(1);
+    EXPECT_FALSE(ride->isAlive);
+    EXPECT_EQ(plays("Box_death.mp3"), 1);
+    EXPECT_EQ(plays("Trash_death.mp3"), 0);
+    EXPECT_EQ(ride->baseSpeed, 0);
+    EXPECT_EQ(ride->speedEasing, 2.0f);
+    EXPECT_EQ(ride->speed, 0);
+    EXPECT_FALSE(ride->bikeShadow->isVisible());
+    runner.step(30);
+    EXPECT_EQ(plays("Trash_death.mp3"), 0);
+}
+
+TEST_F(RideStepTest, CrashSilencesEverythingElseThenPlaysItsTypesSound) {
+    struct Case { int type; std::vector<std::string> sounds; };
+    const Case cases[] = {{Item::Box, {"Box_death.mp3"}}, {Item::Car, {"Death_car.mp3", "Car_death.mp3"}},
+                          {Item::RoadBlock, {"Block_death.mp3"}}, {Item::TrashBin, {"Trash_death.mp3"}},
+                          {Item::Hole, {"Hole_death.mp3"}}};
+    for (const Case& c : cases) {
+        GameScene* ride = startRide(c.type + 1);
+        withoutPatterns(ride);
+        standStill(ride);
+        runner.step(1);
+        place(ride, c.type, {0, 0}, 1);
+        runner.step(1);
+        ASSERT_FALSE(ride->isAlive) << c.type;
+        // Only the crash sound is left playing: the music was stopped first.
+        ASSERT_EQ(audio().sounds().size(), 1u) << c.type;
+        const std::string playing = audio().sounds().begin()->second.file;
+        EXPECT_NE(std::find(c.sounds.begin(), c.sounds.end(), playing), c.sounds.end()) << playing;
+    }
+}
+
+TEST_F(RideStepTest, FlungRiderLandsAtTheKerbAndTheItemReacts) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    standStill(ride);
+    engine::RefPtr<Item> box(place(ride, Item::Box, {0, 0}, 1));
+    runner.step(1);
+    ASSERT_FALSE(ride->isAlive);
+    runner.step(36);
+    EXPECT_EQ(ride->bike->getPosition(), Vec2(250, 580));
+    EXPECT_NEAR(ride->bike->getRotation(), 10, 1e-3);
+    EXPECT_GE(box->getPositionX(), 350);
+    EXPECT_LE(box->getPositionX(), 449);
+    EXPECT_GE(box->getPositionY(), 381);
+    EXPECT_LE(box->getPositionY(), 580);
+    EXPECT_NEAR(box->getRotation(), 30, 1e-3);
+}
+
+TEST_F(RideStepTest, HoleSwallowsTheRiderAndFlipsItsCap) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    standStill(ride);
+    engine::RefPtr<Item> hole(place(ride, Item::Hole, {0, 0}, 1));
+    runner.step(1);
+    ASSERT_FALSE(ride->isAlive);
+    EXPECT_TRUE(ride->bike->isVisible());
+    runner.step(1);
+    EXPECT_FALSE(ride->bike->isVisible());
+    EXPECT_GT(hole->getTopPart()->getNumberOfRunningActions(), 0);
+}
+
+TEST_F(RideStepTest, SeveralCoinsInOneFrameAreAllTakenAndFlyToTheIcon) {
+    for (int vehicle : {0, 12}) {
+        store().setIntegerForKey(keys::SELECT, vehicle);
+        GameScene* ride = startRide(1);
+        withoutPatterns(ride);
+        standStill(ride);
+        // In lane 1 the coins to take carry tag 2.
+        std::vector<engine::RefPtr<Item>> row;
+        for (int i = 0; i < 3; ++i) row.emplace_back(place(ride, Item::Coin, {0, 0}, 2));
+        engine::RefPtr<Item> other(place(ride, Item::Coin, {0, 0}, 1));  // drawn in this lane's twin: left alone
+        runner.step(1);
+        EXPECT_TRUE(ride->isAlive);
+        EXPECT_EQ(ride->coins, vehicle == 12 ? 6 : 3) << vehicle;
+        EXPECT_EQ(plays("Coin.mp3"), 3);
+        ASSERT_EQ(ride->items.size(), 1u);
+        EXPECT_EQ(ride->items[0], other);
+        for (const auto& coin : row) EXPECT_EQ(coin->getParent(), ride->trackLayer);
+        runner.step(72);  // 0.5 s wait and 0.7 s flight
+        for (const auto& coin : row) EXPECT_EQ(coin->getPosition(), Vec2(100, 630));
+        EXPECT_EQ(row[0]->getParent(), nullptr);  // faded out at 1.2 s and gone
+    }
+}
+
+TEST_F(RideStepTest, ObstacleInTheOtherLaneNeverHitsEvenWhenItsBoxHoldsTheRider) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    standStill(ride);
+    place(ride, Item::RoadBlock, {0, 0}, 2);
+    runner.step(20);
+    EXPECT_TRUE(ride->isAlive);
+    touch(ride, {100, 500});  // to lane 2
+    ASSERT_EQ(ride->bike->getPosition(), Vec2(0, 70));
+    place(ride, Item::RoadBlock, {0, 70}, 1);
+    runner.step(20);
+    EXPECT_TRUE(ride->isAlive);
+    place(ride, Item::RoadBlock, {0, 70}, 2);
+    runner.step(1);
+    EXPECT_FALSE(ride->isAlive);
+}
+
+TEST_F(RideStepTest, JumpClearsAnObstacleAndLandingOnItHits) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    standStill(ride);
+    ASSERT_TRUE(touch(ride, {500, 500}));
+    runner.step(8);
+    Item* block = place(ride, Item::RoadBlock, {0, 0}, 1);
+    const float top = block->getBoundingBox().maxY();
+    ASSERT_GT(ride->bike->getPositionY(), top);
+    int frames = 0;
+    while (ride->isAlive && frames < 60) {
+        runner.step(1);
+        ++frames;
+        if (ride->isAlive) {
+            ASSERT_GT(ride->bike->getPositionY(), top) << frames;
+        }
+    }
+    EXPECT_FALSE(ride->isAlive);
+    EXPECT_LE(ride->bike->getPositionY(), top);
+    EXPECT_LT(frames, 36 - 8 + 1);  // down before the jump's end
+}
+
+TEST_F(RideStepTest, TouchOnTheMiddleLineJumpsAndJustLeftOfItChangesLane) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    EXPECT_TRUE(touch(ride, {320, 500}));
+    EXPECT_EQ(plays("Jump.mp3"), 1);
+    EXPECT_TRUE(ride->onLaneOne);
+    EXPECT_EQ(ride->bike->getNumberOfRunningActions(), 2);        // the jump and its tilts
+    EXPECT_EQ(ride->bikeShadow->getNumberOfRunningActions(), 2);  // fade and shrink
+    EXPECT_TRUE(touch(ride, {319.9f, 500}));
+    EXPECT_FALSE(ride->onLaneOne);
+    EXPECT_EQ(plays("Change_lane.mp3"), 1);
+}
+
+TEST_F(RideStepTest, SecondJumpTouchDuringAJumpPlaysNothingAndIsStillTaken) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    runner.tap({480, 300});
+    runner.step(5);
+    ASSERT_EQ(plays("Jump.mp3"), 1);
+    const int running = ride->bike->getNumberOfRunningActions();
+    EXPECT_TRUE(touch(ride, {480, 300}));
+    EXPECT_EQ(plays("Jump.mp3"), 1);
+    EXPECT_EQ(ride->bike->getNumberOfRunningActions(), running);
+    runner.step(31);  // the first jump is over
+    EXPECT_EQ(ride->bike->getNumberOfRunningActions(), 0);
+    EXPECT_TRUE(touch(ride, {480, 300}));
+    EXPECT_EQ(plays("Jump.mp3"), 2);
+}
+
+TEST_F(RideStepTest, JumpLengthFollowsTheTimingTable) {
+    struct Case { float baseSpeed; int frames; };  // f x 0.5 s, ending on the frame it is reached
+    for (Case c : {Case{18, 36}, Case{20.5f, 32}, Case{23.5f, 27}, Case{27.5f, 24}, Case{40, 24}}) {
+        GameScene* ride = startRide(1);
+        withoutPatterns(ride);
+        ride->baseSpeed = c.baseSpeed;
+        touch(ride, {480, 300});
+        runner.step(c.frames - 1);
+        EXPECT_GT(ride->bike->getNumberOfRunningActions(), 0) << c.baseSpeed;
+        runner.step(1);
+        EXPECT_EQ(ride->bike->getNumberOfRunningActions(), 0) << c.baseSpeed;
+        EXPECT_NEAR(ride->bike->getPositionY(), 0, 1e-3);
+        EXPECT_NEAR(ride->bike->getRotation(), 0, 1e-3);
+        EXPECT_EQ(ride->bikeShadow->getOpacity(), 255);
+        EXPECT_FLOAT_EQ(ride->bikeShadow->getScale(), 0.3f);
+    }
+}
+
+TEST_F(RideStepTest, ShadowFadesAndShrinksToTheTopOfTheJump) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    touch(ride, {480, 300});
+    runner.step(18);  // f x 0.25 = 0.3 s
+    EXPECT_EQ(ride->bikeShadow->getOpacity(), 100);
+    EXPECT_NEAR(ride->bikeShadow->getScale(), 0.1f, 1e-4);
+    EXPECT_NEAR(ride->bike->getPositionY(), 200, 1e-2);
+}
+
+TEST_F(RideStepTest, LaneChangeDuringAJumpLandsInTheNewLane) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    runner.tap({480, 300});
+    runner.step(10);
+    runner.tap({100, 300});
+    runner.step(2);
+    EXPECT_FALSE(ride->onLaneOne);
+    EXPECT_EQ(ride->bike->getLocalZOrder(), 3);
+    runner.step(40);
+    EXPECT_NEAR(ride->bike->getPositionY(), 70, 1e-3);
+    EXPECT_EQ(ride->bikeShadow->getPosition(), Vec2(0, 70));
+}
+
+TEST_F(RideStepTest, LaneChangesAlternateStrictly) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    const int expectedZ[] = {3, 5, 3};
+    for (int i = 0; i < 3; ++i) {
+        touch(ride, {10, 10});
+        EXPECT_EQ(ride->bike->getLocalZOrder(), expectedZ[i]);
+    }
+    EXPECT_FALSE(ride->onLaneOne);
+    EXPECT_EQ(ride->bike->getPosition(), Vec2(0, 70));
+    EXPECT_EQ(ride->bikeShadow->getPosition(), Vec2(0, 70));
+}
+
+TEST_F(RideStepTest, TouchesAfterTheCrashAreRefused) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    standStill(ride);
+    place(ride, Item::RoadBlock, {0, 0}, 1);
+    runner.step(1);
+    ASSERT_FALSE(ride->isAlive);
+    audio().clearEvents();
+    EXPECT_FALSE(touch(ride, {100, 300}));
+    EXPECT_FALSE(touch(ride, {500, 300}));
+    EXPECT_TRUE(ride->onLaneOne);
+    EXPECT_TRUE(audio().playedFiles().empty());
+}
+
+TEST_F(RideStepTest, ScoreStaysZeroForTwoSecondsThenCountsEachSecondAndFreezesAtTheCrash) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    runner.step(119);
+    EXPECT_EQ(ride->score, 0);
+    runner.step(1);
+    EXPECT_EQ(ride->score, 1);
+    EXPECT_EQ(ride->scoreLabel->getString(), "1");
+    runner.step(59);
+    EXPECT_EQ(ride->score, 1);
+    runner.step(1);
+    EXPECT_EQ(ride->score, 2);
+    standStill(ride);
+    place(ride, Item::RoadBlock, {0, 0}, 1);
+    runner.step(1);
+    ASSERT_FALSE(ride->isAlive);
+    runner.step(23);  // up to the hand-over to the results
+    EXPECT_EQ(ride->score, 2);
+    EXPECT_EQ(ride->scoreLabel->getString(), "2");
+}
+
+TEST_F(RideStepTest, FirstTitleComesAtThirtyExactly) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    runner.step(120 + 28 * 60);  // score 29
+    EXPECT_EQ(ride->score, 29);
+    EXPECT_EQ(titlesOnTrack(ride), 0);
+    runner.step(60);
+    EXPECT_EQ(ride->score, 30);
+    EXPECT_EQ(titlesOnTrack(ride), 1);
+}
+
+TEST_F(RideStepTest, TenTitlesByThreeHundredAndRainSoundAtFiveAndEveryTwenty) {
+    GameScene* ride = startRide(1);
+    std::vector<int> titleScores, rainScores;
+    int titles = 0, rains = 0;
+    for (int s = 1; s <= 320; ++s) {
+        ride->_counterScore();
+        if (titlesOnTrack(ride) != titles) titleScores.push_back(ride->score);
+        if (plays("Rain.mp3") != rains) rainScores.push_back(ride->score);
+        titles = titlesOnTrack(ride);
+        rains = plays("Rain.mp3");
+    }
+    EXPECT_EQ(titleScores, (std::vector<int>{30, 40, 55, 70, 85, 100, 150, 200, 250, 300}));
+    std::vector<int> expectedRain = {5};
+    for (int s = 20; s <= 320; s += 20) expectedRain.push_back(s);
+    EXPECT_EQ(rainScores, expectedRain);
+}
+
+TEST_F(RideStepTest, TitleSlidesToTheRiderSaysItsWordAndLeaves) {
+    const char* voices[] = {"Awesome.mp3", "Groovy.mp3", "Striking.mp3", "Smashing.mp3"};
+    for (int n = 1; n <= 4; ++n) {
+        GameScene* ride = startRide(1);
+        withoutPatterns(ride);
+        ride->_createTitle(n);
+        ASSERT_EQ(titlesOnTrack(ride), 1);
+        engine::RefPtr<engine::Node> title(ride->trackLayer->getChildren().back());
+        auto* picture = static_cast<engine::Sprite*>(title.get());
+        EXPECT_EQ(pictureOf(picture), "text" + std::to_string(n) + ".png");
+        ASSERT_EQ(title->getChildren().size(), 1u);
+        auto* tail = static_cast<engine::Sprite*>(title->getChildren()[0].get());
+        EXPECT_EQ(pictureOf(tail), "text_tail" + std::to_string(n) + ".png");
+        EXPECT_EQ(tail->getPosition(), Vec2(picture->getContentSize().width + 60, picture->getContentSize().height / 2));
+        EXPECT_EQ(title->getPosition(), Vec2(1150, 200));
+        runner.step(45);
+        EXPECT_EQ(title->getPosition(), Vec2(150, 200));
+        EXPECT_EQ(plays(voices[n - 1]), 1);
+        runner.step(104);
+        EXPECT_NE(title->getParent(), nullptr);
+        runner.step(1);
+        EXPECT_EQ(title->getParent(), nullptr);
+        EXPECT_EQ(title->getPosition(), Vec2(-850, 200));
+    }
+}
+
+TEST_F(RideStepTest, TitlesOutsideOneToFourShowNothing) {
+    GameScene* ride = startRide(1);
+    const size_t children = ride->trackLayer->getChildren().size();
+    ride->_createTitle(0);
+    ride->_createTitle(5);
+    runner.step(60);
+    EXPECT_EQ(titlesOnTrack(ride), 0);
+    EXPECT_LE(ride->trackLayer->getChildren().size(), children + 12);  // only trail marks came
+    for (const char* voice : {"Awesome.mp3", "Groovy.mp3", "Striking.mp3", "Smashing.mp3"}) EXPECT_EQ(plays(voice), 0);
+}
+
+}  // namespace
