@@ -163,7 +163,8 @@ const SizeRule kSizeRules[] = {
     {"road.png", 635, kAny, 230, 300, "tiles are laid 635 apart and hold both lanes 70 inside their edges"},
     {"grass.png", 569, kAny, 1, kAny, "grass tiles are 568.5 apart"},
     {"back_city.png", 780, kAny, 1, kAny, "city tiles are 780 apart"},
-    {"gamescene_header.png", 1, 640, 130, kAny, "half shows in the ride with the score 40 up; the results need 105"},
+    {"gamescene_header.png", 1, 640, 210, 240,
+     "hung 30 below the top on the results screen, its score label at 105 must stay on the screen"},
     {"sharing_frame.png", 318, kAny, 366, kAny, "the 318 x 300 photo sits 33 above the frame's centre"},
     {"menu_icon_play.png", 1, 400, 1, 170, "the play button at y 180 must clear the row at y 45"},
     {"settings_switch_on.png", 1, 220, 1, 200, "the switches stand 230 apart on the page"},
@@ -184,11 +185,12 @@ TEST_F(Pictures, SizesFitTheLayoutAndHitBoxRules) {
 }
 
 TEST_F(Pictures, BottomRowIconsFitTheirRowAndSpacing) {
-    // The row's centres are at y 45, the closest two 148 apart (results screen).
+    // The row's centres are 45 above the bottom edge and the closest two 148
+    // apart (results screen), so an icon taller than 90 is cut by the edge.
     for (const char* name : {"menu_icon_settings.png", "menu_icon_gamecenter.png", "menu_icon_shop.png",
                              "menu_icon_share.png", "menu_icon_replay.png", "menu_icon_close.png"}) {
         const Size s = pictureSize(name);
-        EXPECT_TRUE(s.w > 0 && s.w <= 148 && s.h > 0 && s.h <= 100) << name << " is " << s.w << " x " << s.h;
+        EXPECT_TRUE(s.w > 0 && s.w <= 148 && s.h > 0 && s.h <= 90) << name << " is " << s.w << " x " << s.h;
     }
 }
 

@@ -1,5 +1,5 @@
-// Menu controls sized for the 640-wide screen: round 96-point icons for the
-// bottom row (centres at y 45), the 240 x 130 play button (y 180), banner
+// Menu controls sized for the 640-wide screen: round 90-point icons for the
+// bottom row (centres at y 45, so at most 90 high), the 240 x 130 play button (y 180), banner
 // buttons that carry a 50-point label, the settings switches and push
 // buttons, the ride's header, touch-pad buttons and the results screen's
 // banner, easel and photo frame.
@@ -18,15 +18,15 @@ using Glyph = void (*)(cairo_t*, double, double, double, Colour);
 
 // A round badge with a white glyph, lifted by a drop shadow.
 Picture roundIcon(const std::string& name, Colour badge, Glyph glyph) {
-  return {name, 96, 96, [=](cairo_t* cr) {
-            withDropShadow(cr, 3, 4, 3, [&] {
-              circlePath(cr, 46, 45, 40);
+  return {name, 90, 90, [=](cairo_t* cr) {
+            withDropShadow(cr, 2, 3, 2, [&] {
+              circlePath(cr, 43, 42, 38);
               paintShape(cr, badge, 4);
-              circlePath(cr, 46, 45, 32);
+              circlePath(cr, 43, 42, 30);
               setColour(cr, pal::white.withAlpha(0.25));
               cairo_set_line_width(cr, 3);
               cairo_stroke(cr);
-              glyph(cr, 46, 45, 52, pal::white);
+              glyph(cr, 43, 42, 50, pal::white);
             });
           }};
 }
@@ -84,21 +84,22 @@ void settingsSwitch(cairo_t* cr, bool on) {
   });
 }
 
-// The ride's header: only its lower half shows below the top edge, where
-// the score sits 40 points up; the results screen shows it whole, with the
-// score at 105, "BEST" at 52 and the best score at 20.
+// The ride's header: only its lower half (107 points) shows below the top
+// edge, where the score sits 40 points up; the results screen hangs it 30
+// below the top edge whole, with the score at 105, "BEST" at 52 and the best
+// score at 20, so it is 214 high to keep the score's label on the screen.
 void header(cairo_t* cr) {
   withDropShadow(cr, 3, 5, 4, [&] {
     cairo_new_path(cr);
     cairo_move_to(cr, 6, 0);
     cairo_line_to(cr, 290, 0);
-    cairo_line_to(cr, 290, 90);
-    cairo_curve_to(cr, 290, 120, 270, 130, 240, 130);
-    cairo_line_to(cr, 56, 130);
-    cairo_curve_to(cr, 26, 130, 6, 120, 6, 90);
+    cairo_line_to(cr, 290, 164);
+    cairo_curve_to(cr, 290, 194, 270, 204, 240, 204);
+    cairo_line_to(cr, 56, 204);
+    cairo_curve_to(cr, 26, 204, 6, 194, 6, 164);
     cairo_close_path(cr);
     paintShape(cr, pal::navy, 4);
-    roundedRect(cr, 24, 74, 248, 44, 22);
+    roundedRect(cr, 24, 136, 248, 56, 26);
     fillPath(cr, pal::navy.darker(0.25));
   });
 }
@@ -185,7 +186,7 @@ void addMenuPictures(PictureList& list) {
   list.push_back(pillButton("banner_btn_selected.png", 300, 104, pal::grassDark, false));
   list.push_back(priceButton("banner_btn_price.png", false));
   list.push_back(priceButton("banner_btn_price_pressed.png", true));
-  list.push_back({"gamescene_header.png", 300, 140, header});
+  list.push_back({"gamescene_header.png", 300, 214, header});
   list.push_back({"menu_center_back.png", 120, 256, centreBacking});
   list.push_back({"btn_lane.png", 140, 140, [](cairo_t* cr) { touchButton(cr, false); }});
   list.push_back({"btn_jump.png", 140, 140, [](cairo_t* cr) { touchButton(cr, true); }});
