@@ -4,6 +4,7 @@
 #include "backend/sdl/window_runner.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,7 @@ struct WindowRunner::Impl {
 
     bool makeWindow(Size frame);
     void showWindow();
+    void setWindowIcon();
     void handle(const SDL_Event& event);
     void onWindowEvent(const SDL_WindowEvent& event);
     void updateStopped();
@@ -145,6 +147,7 @@ bool WindowRunner::Impl::makeWindow(Size frame) {
 void WindowRunner::Impl::showWindow() {
     View* view = Director::get().getOpenGLView();
     Size frame = view ? view->getFrameSize() : Size(640, 1136);
+    setWindowIcon();
     if (view) {
         SDL_SetWindowTitle(window, view->getViewName().c_str());
         renderer->setDesignSize(view->getDesignResolutionSize());
@@ -156,6 +159,19 @@ void WindowRunner::Impl::showWindow() {
     if (options.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window);
     frameResized();
+}
+
+// The package's icon.png, also the menu entry's icon; the window goes
+// without one when it is missing.
+void WindowRunner::Impl::setWindowIcon() {
+    std::string path = FileUtils::get().fullPathForFilename("icon.png");
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon) {
+        logInfo("window", "no window icon (%s)", IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 // The view's frame follows the renderer's output, so touches map right.
