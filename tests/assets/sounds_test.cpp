@@ -97,6 +97,8 @@ struct Decoded {
 class PackageSounds : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // Decoding needs an open device, not a sound card.
+        if (!std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         Mix_Init(MIX_INIT_MP3);
         ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
@@ -204,7 +206,7 @@ TEST_F(PackageSounds, MusicLoopsLastThirtySecondsAndJoinWithoutAClick) {
     }
 }
 
-TEST_F(PackageSounds, BothFontsOpenAndTheCondensedOneIsNarrower) {
+TEST_F(PackageSounds, BothFontsOpenAndTheCondensedOneIsCondensed) {
     int width[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(kFonts[i]);
@@ -218,7 +220,14 @@ TEST_F(PackageSounds, BothFontsOpenAndTheCondensedOneIsNarrower) {
         const fs::path licence = packageDir() / (file.stem().string() + "-LICENSE.txt");
         EXPECT_TRUE(fs::exists(licence) && fs::file_size(licence) > 0) << "no licence next to the font";
     }
-    EXPECT_LT(width[1], width[0] * 0.85) << "FavoritCondC.ttf should be a condensed face";
+    // Condensed next to a face of ordinary width (DejaVu Sans Bold, the
+    // engine's fallback face).
+    TTF_Font* ordinary = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 50);
+    ASSERT_NE(ordinary, nullptr) << TTF_GetError();
+    int ordinaryWidth = 0, ordinaryHeight = 0;
+    TTF_SizeUTF8(ordinary, "SELECTED 0123456789", &ordinaryWidth, &ordinaryHeight);
+    TTF_CloseFont(ordinary);
+    EXPECT_LT(width[1], ordinaryWidth * 0.85) << "FavoritCondC.ttf should be a condensed face";
 }
 
 }  // namespace
