@@ -53,6 +53,15 @@ void FrameInput::beforeFrame(uint64_t frame, const std::vector<engine::InputEven
     }
 }
 
+void FrameInput::endRun(uint64_t frames) {
+    for (const ScreenshotRequest& shot : screenshots_) {
+        if (shot.frame <= frames) continue;
+        engine::logError("lanehop", "no screenshot %s: the run ended at frame %llu, before frame %llu",
+                         shot.file.c_str(), (unsigned long long)frames, (unsigned long long)shot.frame);
+        ++failed_;
+    }
+}
+
 // Records one event and delivers it.
 void FrameInput::take(uint64_t frame, const engine::InputEvent& event) {
     if (recorder_) recorder_->add(frame, event);

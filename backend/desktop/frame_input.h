@@ -27,6 +27,9 @@ public:
     void beforeFrame(uint64_t frame, const std::vector<engine::InputEvent>& live);
     // Screenshots that could not be written so far.
     int failedScreenshots() const { return failed_; }
+    // At the end of a run of `frames` frames: a screenshot asked for after a
+    // later frame was never taken; each gets a log line and counts as failed.
+    void endRun(uint64_t frames);
 
 private:
     void take(uint64_t frame, const engine::InputEvent& event);

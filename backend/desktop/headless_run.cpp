@@ -38,6 +38,7 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
         summary.frames = uint64_t(frame);
     }
     if (ReplayWriter* recorder = start.recorder()) recorder->finish(summary.frames);
+    input.endRun(summary.frames);
     if (game.rides) summary.rides = game.rides();
     if (game.scores) summary.scores = game.scores();
     if (game.coins) summary.coins = game.coins();

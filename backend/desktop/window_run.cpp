@@ -84,6 +84,7 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
             return limit < 0 || int64_t(frame) < limit;
         });
     if (ReplayWriter* recorder = start.recorder()) recorder->finish(frames);
+    input.endRun(frames);
     return input.failedScreenshots() ? 1 : 0;
 }
 

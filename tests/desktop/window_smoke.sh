@@ -27,6 +27,10 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY=":$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+# In sanitizer builds: Mesa's GL driver and libdbus (loaded by SDL) keep
+# allocations past exit that LeakSanitizer cannot trace to their code; this
+# test checks that the program ends cleanly, the unit tests check for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 "$lanehop" --data-dir "$out/data" --record "$out/session.txt" >"$out/game.log" 2>&1 &
 game_pid=$!
