@@ -1,0 +1,76 @@
+// The ride's frame step: time per frame and heap allocations per frame.
+//
+// Both run a street without obstacle patterns, so the ride never ends.
+// BM_RideStepOnly calls GameScene::update alone: the strips, the weather
+// pools and the lists are all that move, so the steady state allocates
+// nothing but the rare cloud or bush. BM_RideFullFrame runs whole headless
+// frames (actions, trail marks, score ticks), which allocate what the game's
+// rules create: new trail marks and the actions of the delayed calls.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/app.h"
+#include "backend/headless/headless_runner.h"
+#include "engine/runner/director.h"
+#include "ride/game_scene.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// The replaced pair counts every allocation; GCC cannot tell that this
+// delete matches this new and warns about free() after new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+GameScene* startRide(engine::HeadlessRunner& runner) {
+    runner.launch([] { return new App(); });
+    srand48(7);
+    GameScene* ride = GameScene::scene();
+    engine::Director::get().replaceScene(ride, 0.0);
+    ride->nextPatternAt = 1e12f;
+    runner.step(240);  // up to speed, weather flowing, pools in circulation
+    return ride;
+}
+
+void BM_RideStepOnly(benchmark::State& state) {
+    engine::HeadlessRunner runner;
+    GameScene* ride = startRide(runner);
+    const long before = allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        ride->update(1.0f / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(allocations.load() - before) / double(frames);
+}
+BENCHMARK(BM_RideStepOnly);
+
+void BM_RideFullFrame(benchmark::State& state) {
+    engine::HeadlessRunner runner;
+    GameScene* ride = startRide(runner);
+    const long before = allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        runner.step(1);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = double(allocations.load() - before) / double(frames);
+    state.counters["trail_marks"] = double(ride->trails.size());
+}
+BENCHMARK(BM_RideFullFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();
