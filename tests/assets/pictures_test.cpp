@@ -169,7 +169,8 @@ const SizeRule kSizeRules[] = {
     {"menu_icon_play.png", 1, 400, 1, 170, "the play button at y 180 must clear the row at y 45"},
     {"settings_switch_on.png", 1, 220, 1, 200, "the switches stand 230 apart on the page"},
     {"settings_switch_off.png", 1, 220, 1, 200, "the switches stand 230 apart on the page"},
-    {"settings_button2.png", 1, 480, 1, kAny, "the settings page is 480 wide"},
+    {"settings_button2.png", 450, 480, 1, kAny,
+     "on the 480-wide side page it carries \"SHARE SCREENSHOT\", 435 wide at the label's size"},
 };
 
 TEST_F(Pictures, SizesFitTheLayoutAndHitBoxRules) {

@@ -31,20 +31,22 @@ Picture roundIcon(const std::string& name, Colour badge, Glyph glyph) {
           }};
 }
 
-// A pill-shaped button; `pressed` sinks it and darkens it.
-void pill(cairo_t* cr, double w, double h, Colour c, bool pressed) {
+// A pill-shaped button; `pressed` sinks it and darkens it. `corner` < 0 makes
+// the ends fully round; a smaller corner leaves a long label room at the ends.
+void pill(cairo_t* cr, double w, double h, Colour c, bool pressed, double corner = -1) {
   const double drop = pressed ? 2 : 0;
   const Colour face = pressed ? c.darker(0.15) : c;
+  const double faceH = h - 14, r = corner < 0 ? faceH / 2 : corner;
   withDropShadow(cr, 3, pressed ? 2 : 5, 3, [&] {
-    roundedRect(cr, 4, 4 + drop, w - 12, h - 14, (h - 14) / 2);
+    roundedRect(cr, 4, 4 + drop, w - 12, faceH, r);
     paintShape(cr, face, 4);
-    roundedRect(cr, 18, 10 + drop, w - 40, (h - 14) * 0.3, (h - 14) * 0.15);
+    roundedRect(cr, 18, 10 + drop, w - 40, faceH * 0.3, faceH * 0.15);
     fillPath(cr, pal::white.withAlpha(0.25));
   });
 }
 
-Picture pillButton(const std::string& name, int w, int h, Colour c, bool pressed) {
-  return {name, w, h, [=](cairo_t* cr) { pill(cr, w, h, c, pressed); }};
+Picture pillButton(const std::string& name, int w, int h, Colour c, bool pressed, double corner = -1) {
+  return {name, w, h, [=](cairo_t* cr) { pill(cr, w, h, c, pressed, corner); }};
 }
 
 // The price button: a pill with a coin at its left end (the price is a label).
@@ -74,12 +76,24 @@ void backArrow(cairo_t* cr) {
   withDropShadow(cr, 3, 4, 3, [&] { arrowGlyph(cr, 44, 40, 72, pal::white, 0); });
 }
 
+// The SOUND / MUSIC switches: the page centres an "ON" / "OFF" label (about
+// 75 wide) on the picture 3 points below its middle, so the middle stays
+// clear: a coloured pill with a small knob in the end cap, right and green
+// when on, left and grey when off. At x 130 and 360 on the 480-wide page a
+// width of 200 leaves 30 between them and at the page's edges.
+constexpr int kSwitchW = 200, kSwitchH = 92;
+
 void settingsSwitch(cairo_t* cr, bool on) {
+  const double faceW = kSwitchW - 12, faceH = 78, top = 6, cap = faceH / 2;
   withDropShadow(cr, 3, 4, 3, [&] {
-    roundedRect(cr, 4, 4, 184, 78, 39);
-    paintShape(cr, on ? pal::grassDark : pal::steelDark.darker(0.15), 4);
-    const double knob = on ? 148 : 44;
-    circlePath(cr, knob, 43, 28);
+    roundedRect(cr, 4, top, faceW, faceH, cap);
+    paintShape(cr, on ? pal::grassDark : pal::steelDark.darker(0.25), 4);
+    // The groove the knob runs in, a shade darker, keeps the pill from
+    // looking like a plain button.
+    roundedRect(cr, 14, top + 10, faceW - 20, faceH - 20, cap - 10);
+    fillPath(cr, pal::outline.withAlpha(0.18));
+    const double knob = on ? 4 + faceW - cap : 4 + cap;
+    circlePath(cr, knob, top + cap, 18);
     paintShape(cr, pal::white, 3.5);
   });
 }
@@ -178,9 +192,12 @@ void addMenuPictures(PictureList& list) {
   list.push_back(roundIcon("menu_icon_close.png", pal::red, crossGlyph));
   list.push_back({"menu_icon_play.png", 240, 130, playButton});
   list.push_back({"menu_icon_back.png", 92, 84, backArrow});
-  list.push_back({"settings_switch_on.png", 196, 92, [](cairo_t* cr) { settingsSwitch(cr, true); }});
-  list.push_back({"settings_switch_off.png", 196, 92, [](cairo_t* cr) { settingsSwitch(cr, false); }});
-  list.push_back(pillButton("settings_button2.png", 440, 104, pal::teal, false));
+  list.push_back({"settings_switch_on.png", kSwitchW, kSwitchH, [](cairo_t* cr) { settingsSwitch(cr, true); }});
+  list.push_back({"settings_switch_off.png", kSwitchW, kSwitchH, [](cairo_t* cr) { settingsSwitch(cr, false); }});
+  // Centred at x 245 on the 480-wide side page, it carries "SHARE SCREENSHOT"
+  // (435 wide at the label's size), so it is nearly the page's width with
+  // small corners.
+  list.push_back(pillButton("settings_button2.png", 470, 104, pal::teal, false, 26));
   list.push_back(pillButton("banner_btn_main.png", 300, 104, pal::purple, false));
   list.push_back(pillButton("banner_btn_main_pressed.png", 300, 104, pal::purple, true));
   list.push_back(pillButton("banner_btn_selected.png", 300, 104, pal::grassDark, false));

@@ -28,23 +28,22 @@ void verticalGradient(cairo_t* cr, double x, double y, double w, double h, Colou
   cairo_pattern_destroy(g);
 }
 
-// The settings page: a card for the two switches (y 950) and one for the
-// feedback button (y 400), under a heading.
+// The side page: the switches (y 950) and the feedback button (y 400) on
+// the settings page, the photo and two share buttons on the results screen's
+// share page. It serves both, so it carries no heading and no cards, only a
+// night sky with soft glows and stars.
 void settingsPage(cairo_t* cr) {
   verticalGradient(cr, 0, 0, kPage, kPanelH, pal::navy.lighter(0.1), pal::purple.darker(0.35));
   Scatter s(3);
+  for (int i = 0; i < 7; ++i) {
+    circlePath(cr, s.between(40, kPage - 40), s.between(80, kPanelH - 80), s.between(70, 150));
+    fillPath(cr, pal::lilac.withAlpha(s.between(0.05, 0.1)));
+  }
   for (int i = 0; i < 40; ++i) {
     circlePath(cr, s.between(10, kPage - 10), s.between(10, kPanelH - 10), s.between(1.5, 4));
     fillPath(cr, pal::white.withAlpha(s.between(0.2, 0.6)));
   }
-  drawLettering(cr, "SETTINGS", kPage / 2.0, 70, {54, pal::yellow, 5, 0});
-  withDropShadow(cr, 4, 6, 6, [&] {
-    roundedRect(cr, 30, 120, 420, 200, 30);
-    paintShape(cr, pal::navy.lighter(0.25), 4);
-    roundedRect(cr, 30, 640, 420, 200, 30);
-    paintShape(cr, pal::navy.lighter(0.25), 4);
-  });
-  // A lighter edge where the page meets the main page.
+  // A darker edge where the page meets the main page.
   cairo_rectangle(cr, kPage - 8, 0, 8, kPanelH);
   fillPath(cr, pal::outline.withAlpha(0.5));
 }
@@ -125,6 +124,16 @@ void shopPanel(cairo_t* cr) {
   cairo_rectangle(cr, left, 0, w, kPanelH);
   cairo_clip(cr);
   sunburst(cr, 800, 560, 600, pal::white.withAlpha(0.14));
+  // The shop's dark fascia above the awning: the vehicle's name (white, up to
+  // about 340 wide and two lines, centred at row 86) runs past its narrow
+  // hanging backing onto it, so it must be dark all the way across.
+  verticalGradient(cr, left, 0, w, 222, pal::navy.darker(0.35), pal::purple.darker(0.45));
+  cairo_rectangle(cr, left, 214, w, 8);
+  fillPath(cr, pal::outline);
+  for (double x = left + 24; x < kPanelW; x += 48) {
+    circlePath(cr, x, 196, 6);
+    fillPath(cr, pal::gold.withAlpha(0.9));
+  }
   ellipsePath(cr, 800, 640, 380, 70);
   paintShape(cr, pal::purple.lighter(0.2), 4);
   ellipsePath(cr, 800, 628, 330, 48);

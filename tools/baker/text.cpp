@@ -1,14 +1,53 @@
 // Display lettering: see text.h.
 #include "text.h"
 
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cmath>
+#include <cstring>
+#include <iostream>
 
 #include "draw.h"
 
 namespace baker {
 
-static void selectDisplayFace(cairo_t* cr, double size) {
-  cairo_select_font_face(cr, "Comfortaa", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+namespace {
+
+// Dosis ExtraBold through fontconfig: cairo's toy API knows only "bold", which
+// would give Dosis Bold, a lighter cut than the game's own lettering. The face
+// is made once and shared by every drawing thread.
+cairo_font_face_t* displayFace() {
+  static cairo_font_face_t* const face = [] {
+    FcPattern* wanted = FcPatternCreate();
+    FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>("Dosis"));
+    FcPatternAddInteger(wanted, FC_WEIGHT, FC_WEIGHT_EXTRABOLD);
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, wanted, &result);
+    FcPatternDestroy(wanted);
+    FcChar8* family = nullptr;
+    int weight = 0;
+    if (!found || FcPatternGetString(found, FC_FAMILY, 0, &family) != FcResultMatch ||
+        std::strcmp(reinterpret_cast<const char*>(family), "Dosis") != 0 ||
+        FcPatternGetInteger(found, FC_WEIGHT, 0, &weight) != FcResultMatch || weight != FC_WEIGHT_EXTRABOLD) {
+      std::cerr << "baker: Dosis ExtraBold (Debian fonts-dosis) not found; lettering uses "
+                << (family ? reinterpret_cast<const char*>(family) : "a fallback face") << "\n";
+    }
+    cairo_font_face_t* made = found ? cairo_ft_font_face_create_for_pattern(found)
+                                    : cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                                                                 CAIRO_FONT_WEIGHT_BOLD);
+    if (found) FcPatternDestroy(found);
+    return made;
+  }();
+  return face;
+}
+
+}  // namespace
+
+void selectDisplayFace(cairo_t* cr, double size) {
+  cairo_set_font_face(cr, displayFace());
   cairo_set_font_size(cr, size);
 }
 

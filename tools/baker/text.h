@@ -1,6 +1,6 @@
-// Display lettering for titles, the logo and button faces: the rounded bold
-// display face (Comfortaa Bold, the face the game installs as "JKPolar.ttf"),
-// with a thick outline and an optional tilt.
+// Display lettering for titles, the logo and button faces: the game's display
+// face (Dosis ExtraBold, which it installs as "JKPolar.ttf"), with a thick
+// outline and an optional tilt.
 #pragma once
 
 #include <cairo.h>
@@ -18,6 +18,9 @@ struct Lettering {
   double tiltDegrees;    // anticlockwise tilt, as a title leaning up
   bool shadow = true;    // a soft dark copy down and to the right
 };
+
+// Makes the display face at `size` the current font of `cr`.
+void selectDisplayFace(cairo_t* cr, double size);
 
 // Draws `text` centred on (cx, cy).
 void drawLettering(cairo_t* cr, const std::string& text, double cx, double cy, const Lettering& look);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "draw.h"
+#include "text.h"
 #include "vehicle_art.h"
 
 namespace baker {
@@ -140,8 +141,7 @@ void drawBuggyFront(cairo_t* cr) {
 void drawBuggyBadge(cairo_t* cr) {
   circlePath(cr, 35, 35, 30);
   paintShape(cr, pal::white, L * 0.7);
-  cairo_select_font_face(cr, "Comfortaa", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, 40);
+  selectDisplayFace(cr, 40);
   cairo_text_extents_t e;
   cairo_text_extents(cr, "7", &e);
   cairo_move_to(cr, 35 - e.x_bearing - e.width / 2, 35 - e.y_bearing - e.height / 2);
