@@ -4,6 +4,7 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -51,15 +52,6 @@ void selectDisplayFace(cairo_t* cr, double size) {
   cairo_set_font_size(cr, size);
 }
 
-double letteringWidth(cairo_t* cr, const std::string& text, double size) {
-  cairo_save(cr);
-  selectDisplayFace(cr, size);
-  cairo_text_extents_t ext;
-  cairo_text_extents(cr, text.c_str(), &ext);
-  cairo_restore(cr);
-  return ext.x_advance;
-}
-
 // The text's outline as the current path, centred on the origin.
 static void letteringPath(cairo_t* cr, const std::string& text, double size) {
   selectDisplayFace(cr, size);
@@ -68,6 +60,26 @@ static void letteringPath(cairo_t* cr, const std::string& text, double size) {
   cairo_new_path(cr);
   cairo_move_to(cr, -ext.x_bearing - ext.width / 2, -ext.y_bearing - ext.height / 2);
   cairo_text_path(cr, text.c_str());
+}
+
+double fittedSize(cairo_t* cr, const std::string& text, const Lettering& look, double w, double h) {
+  for (double size = look.size;; size -= 1) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rotate(cr, -look.tiltDegrees * M_PI / 180);
+    letteringPath(cr, text, size);
+    cairo_identity_matrix(cr);  // the extents along the picture's own axes
+    double x1, y1, x2, y2;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+    // The outline grows the ink on both sides; the shadow reaches further
+    // down and to the right, by its offset and its blur.
+    const double shadow = look.shadow ? size * 0.13 : 0;
+    const double inkW = std::max(-x1, x2) * 2 + look.outline * 2 + shadow;
+    const double inkH = std::max(-y1, y2) * 2 + look.outline * 2 + shadow;
+    if ((inkW <= w && inkH <= h) || size <= 8) return size;
+  }
 }
 
 void drawLettering(cairo_t* cr, const std::string& text, double cx, double cy, const Lettering& look) {

@@ -25,7 +25,8 @@ void selectDisplayFace(cairo_t* cr, double size);
 // Draws `text` centred on (cx, cy).
 void drawLettering(cairo_t* cr, const std::string& text, double cx, double cy, const Lettering& look);
 
-// The width the text takes at `size`, for fitting it to a picture.
-double letteringWidth(cairo_t* cr, const std::string& text, double size);
+// The largest size up to `look.size` at which the text, tilted, outlined and
+// with its shadow, fits a box of w x h centred where it is drawn.
+double fittedSize(cairo_t* cr, const std::string& text, const Lettering& look, double w, double h);
 
 }  // namespace baker

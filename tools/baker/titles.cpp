@@ -23,9 +23,9 @@ constexpr int kTitleW = 520, kTitleH = 150;
 
 void praiseTitle(cairo_t* cr, const Praise& p) {
   // Shrink long words to fit, tilted up 6 degrees.
-  double size = 96;
-  while (letteringWidth(cr, p.word, size) > kTitleW - 60) size -= 2;
-  drawLettering(cr, p.word, kTitleW / 2.0, kTitleH / 2.0, {size, p.colour, 8, 6});
+  Lettering look{96, p.colour, 8, 6};
+  look.size = fittedSize(cr, p.word, look, kTitleW - 24, kTitleH - 8);
+  drawLettering(cr, p.word, kTitleW / 2.0, kTitleH / 2.0, look);
 }
 
 void speedTail(cairo_t* cr, const Praise& p) {
@@ -44,9 +44,10 @@ void speedTail(cairo_t* cr, const Praise& p) {
 }
 
 void logo(cairo_t* cr) {
-  double size = 118;
-  while (letteringWidth(cr, "LANEHOP", size) > 500) size -= 2;
-  drawLettering(cr, "LANEHOP", 280, 100, {size, pal::yellow, 10, 5});
+  // Every letter whole, with its outline and shadow, inside the picture.
+  Lettering look{150, pal::yellow, 10, 5};
+  look.size = fittedSize(cr, "LANEHOP", look, 560 - 16, 200 - 16);
+  drawLettering(cr, "LANEHOP", 280, 100, look);
 }
 
 // Behind the logo: a wide ribbon whose left edge lies 30 left of the logo's.
