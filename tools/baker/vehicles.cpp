@@ -38,7 +38,7 @@ const std::vector<Vehicle>& vehicles() {
        {{"shoppingcart_2.png", 340, 160, drawShoppingCartFront, 0, 0, true}}},
       {2, "mountainboard.png", 400, 110, drawMountainboard, {}},
       {3, "beertank.png", 420, 230, drawBeerTank, {}},
-      {4, "scooter_1.png", 360, 360, drawScooter, {{"scooter_2.png", 90, 300, drawScooterFlag, 0, 0, false}}},
+      {4, "scooter_1.png", 360, 360, drawScooter, {{"scooter_2.png", 90, 560, drawScooterFlag, 0, 0, false}}},
       {5, "pony.png", 440, 360, drawPony,
        {{"pony_knight1.png", 100, 120, drawKnightShield, 0, 0, false},
         {"pony_knight2.png", 300, 44, drawKnightLance, 0, 0, false}}},

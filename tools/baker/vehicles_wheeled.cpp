@@ -100,12 +100,15 @@ void drawScooter(cairo_t* cr) {
   paintWheel(cr, 306, 330, 26, pal::yellow, L * 0.8);
 }
 
-// 90 x 300, centred behind the rider: a pennant on a whip pole at the back.
+// 90 x 560, behind the rider: a pennant on a whip pole at the back of the
+// deck. The part's centre stands 95 above the scooter's bottom edge, so its
+// row 280 is that height: the pole rises from the deck (row 315) to above the
+// rider's head, and the pennant trails backwards in the wind.
 void drawScooterFlag(cairo_t* cr) {
-  paintRod(cr, {30, 290}, {30, 20}, 7, pal::steel, L * 0.6);
-  polygonPath(cr, {{34, 18}, {86, 38}, {34, 60}});
+  paintRod(cr, {56, 312}, {56, 40}, 7, pal::steel, L * 0.6);
+  polygonPath(cr, {{52, 38}, {6, 58}, {52, 80}});
   paintShape(cr, pal::orange, L * 0.7);
-  circlePath(cr, 30, 16, 8);
+  circlePath(cr, 56, 36, 8);
   paintShape(cr, pal::yellow, L * 0.6);
 }
 
