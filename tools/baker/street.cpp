@@ -4,7 +4,9 @@
 // tiles (568.5 apart) and city tiles (780 apart, tilted 6 degrees) are longer
 // than their spacing so no gap opens. Sky, grass and city have no outline:
 // they sit back behind the outlined things of the ride.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "draw.h"
 #include "picture.h"
@@ -89,30 +91,62 @@ void grassTile(cairo_t* cr, int w, int h, uint32_t seed) {
   }
 }
 
+// The city strip turns 50 degrees and each tile -6 inside it, so a tile's
+// rows lean 44 degrees on screen. Each tower is drawn turned back by those 44
+// degrees, so it stands upright on screen, its foot on the tile's bottom edge
+// and its base continued below the edge so the edge cuts it. Towers repeat
+// every 780 (the tiles' spacing) so neighbouring tiles show the same skyline
+// where they overlap.
+constexpr double kCityW = 840, kCityH = 300, kCityRepeat = 780, kScreenTurn = 44 * M_PI / 180;
+
+void cityTower(cairo_t* cr, double foot, double w, double h, bool antenna, Colour c, double windowAlpha,
+               Scatter& s) {
+  cairo_save(cr);
+  cairo_translate(cr, foot, kCityH);
+  cairo_rotate(cr, -kScreenTurn);
+  cairo_rectangle(cr, 0, -h, w, h + w * 1.1);
+  fillPath(cr, c);
+  if (antenna) {
+    cairo_rectangle(cr, w * 0.45, -h - 34, 5, 34);
+    fillPath(cr, c);
+  }
+  for (double wy = -h + 14; wy < w * 1.1 - 12; wy += 22) {
+    for (double wx = 10; wx < w - 14; wx += 18) {
+      if (s.between(0, 1) < 0.55) {
+        cairo_rectangle(cr, wx, wy, 8, 10);
+        fillPath(cr, pal::skyHaze.withAlpha(windowAlpha));
+      }
+    }
+  }
+  cairo_restore(cr);
+}
+
 void city(cairo_t* cr) {
-  // Two rows of pale towers, nearer ones a little stronger; towers at the
-  // ends match in height so neighbouring tiles join.
-  Scatter s(11);
+  // Two rows of pale towers, the far row taller and paler, the near row a
+  // little stronger. The tallest a tower may be keeps its top corner inside
+  // the tile's top edge.
   for (int row = 0; row < 2; ++row) {
+    Scatter s(11 + row);
     const Colour c = row == 0 ? pal::skyPale : pal::skyPale.darker(0.12);
-    double x = row == 0 ? -20 : 10;
-    while (x < 840) {
-      const double w = s.between(50, 110), top = row == 0 ? s.between(20, 140) : s.between(100, 200);
-      cairo_rectangle(cr, x, top, w, 300 - top);
-      fillPath(cr, c);
-      if (s.between(0, 1) < 0.4) {
-        cairo_rectangle(cr, x + w * 0.4, top - 30, 4, 30);
-        fillPath(cr, c);
+    struct Tower {
+      double foot, w, h;
+      bool antenna;
+    };
+    std::vector<Tower> towers;
+    for (double foot = row == 0 ? 0 : 40; foot < kCityRepeat;) {
+      const double w = s.between(60, 110);
+      const double highest = (kCityH - 40 - w * std::sin(kScreenTurn)) / std::cos(kScreenTurn);
+      const double h = std::min(highest, row == 0 ? s.between(200, 360) : s.between(90, 240));
+      towers.push_back({foot, w, h, s.between(0, 1) < 0.4});
+      foot += w * s.between(1.1, 1.5);
+    }
+    // Each tower once more a repeat to the left and right, so the skyline
+    // runs on across both ends.
+    for (double shift : {-kCityRepeat, 0.0, kCityRepeat}) {
+      Scatter windows(31 + row);
+      for (const Tower& t : towers) {
+        cityTower(cr, t.foot + shift, t.w, t.h, t.antenna, c, row == 0 ? 0.6 : 0.8, windows);
       }
-      for (double wy = top + 14; wy < 290; wy += 22) {
-        for (double wx = x + 10; wx < x + w - 14; wx += 18) {
-          if (s.between(0, 1) < 0.55) {
-            cairo_rectangle(cr, wx, wy, 8, 10);
-            fillPath(cr, pal::skyHaze.withAlpha(row == 0 ? 0.6 : 0.8));
-          }
-        }
-      }
-      x += w + s.between(-10, 8);
     }
   }
 }
@@ -194,7 +228,7 @@ void addStreetPictures(PictureList& list) {
   list.push_back({"road.png", kRoadW, kRoadH, road});
   list.push_back({"grass.png", 600, 360, [](cairo_t* cr) { grassTile(cr, 600, 360, 3); }});
   list.push_back({"tile_grass.png", 100, 100, [](cairo_t* cr) { grassTile(cr, 100, 100, 5); }});
-  list.push_back({"back_city.png", 840, 300, city});
+  list.push_back({"back_city.png", int(kCityW), int(kCityH), city});
   list.push_back({"sky_tile.png", 32, 512, skyTile});
   list.push_back({"back_bush.png", 140, 84, [](cairo_t* cr) { bushShape(cr, 140, 84, 21, pal::leaf, 3); }});
   list.push_back({"back_pole.png", 36, 300, streetLamp});
