@@ -120,13 +120,16 @@ void header(cairo_t* cr) {
 
 // The backing the shop hangs its vehicle name on (stretched to a third of
 // the screen's width).
+// The banner hangs from the top edge; the shop writes the vehicle's name a
+// third of the way down it, so it is tall enough to put the name below the
+// top row's back button and coin counter.
 void centreBacking(cairo_t* cr) {
   cairo_new_path(cr);
   cairo_move_to(cr, 4, 0);
   cairo_line_to(cr, 116, 0);
-  cairo_line_to(cr, 116, 220);
-  cairo_line_to(cr, 60, 252);
-  cairo_line_to(cr, 4, 220);
+  cairo_line_to(cr, 116, 444);
+  cairo_line_to(cr, 60, 476);
+  cairo_line_to(cr, 4, 444);
   cairo_close_path(cr);
   paintShape(cr, pal::purple, 4);
   cairo_rectangle(cr, 12, 0, 96, 10);
@@ -204,7 +207,7 @@ void addMenuPictures(PictureList& list) {
   list.push_back(priceButton("banner_btn_price.png", false));
   list.push_back(priceButton("banner_btn_price_pressed.png", true));
   list.push_back({"gamescene_header.png", 300, 214, header});
-  list.push_back({"menu_center_back.png", 120, 256, centreBacking});
+  list.push_back({"menu_center_back.png", 120, 480, centreBacking});
   list.push_back({"btn_lane.png", 140, 140, [](cairo_t* cr) { touchButton(cr, false); }});
   list.push_back({"btn_jump.png", 140, 140, [](cairo_t* cr) { touchButton(cr, true); }});
   list.push_back({"results_band.png", 344, 120, resultsBand});
