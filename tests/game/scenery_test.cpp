@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TrailCase{3, {{0, 0}, {18, 0}, {36, 0}}, "trail_mountainboard8", 3}, TrailCase{6, kSix, "trail_mountainboard8", 3},
                       TrailCase{7, kFour, "trail_mountainboard8", 3}, TrailCase{9, {{0, 3}}, "woodcar_", 8},
                       TrailCase{10, kSix, "trail_mountainboard8", 3}, TrailCase{11, {{-3, -5}}, "trail_seegway_character", 1},
-                      TrailCase{12, kFour, "trail_mountainboard8", 3}));
+                      TrailCase{12, kFour, "trail_mountainboard8", 3}),
+    [](const ::testing::TestParamInfo<TrailCase>& info) { return "vehicle" + std::to_string(info.param.vehicle); });
 
 TEST_F(SceneryTest, NumberedMarksDrawTheirPictureThenATilt) {
     for (long seed = 1; seed <= 6; ++seed) {
