@@ -50,20 +50,25 @@ bool isValue(const std::string& text) {
     return text == kTrue || text == kFalse || parseInteger(text, ignored);
 }
 
-// Reads "key = value" lines; false when any line is not one (blank lines are
-// allowed).
-bool parseStore(std::istream& in, std::map<std::string, std::string>& values) {
+// Reads "key = value" lines (blank lines are allowed). A line that is not
+// one is skipped, so one damaged line costs only its own key; returns how
+// many lines were skipped.
+int parseStore(std::istream& in, std::map<std::string, std::string>& values) {
+    int skipped = 0;
     std::string line;
     while (std::getline(in, line)) {
         if (trim(line).empty()) continue;
         size_t equals = line.find('=');
-        if (equals == std::string::npos) return false;
-        std::string key = trim(line.substr(0, equals));
-        std::string value = trim(line.substr(equals + 1));
-        if (key.empty() || key.find_first_of(" \t") != std::string::npos || !isValue(value)) return false;
+        std::string key = equals == std::string::npos ? "" : trim(line.substr(0, equals));
+        std::string value = equals == std::string::npos ? "" : trim(line.substr(equals + 1));
+        if (key.empty() || key.find_first_of(" \t") != std::string::npos || !isValue(value)) {
+            ++skipped;
+            continue;
+        }
         values[key] = value;
     }
-    return !in.bad();
+    if (in.bad()) ++skipped;
+    return skipped;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -106,16 +111,19 @@ void UserDefault::reload() {
     loadedFrom_ = filePath();
     std::ifstream in(loadedFrom_);
     if (!in) return;  // first run: every key has its default
-    if (parseStore(in, values_)) return;
-    values_.clear();
+    const int skipped = parseStore(in, values_);
+    if (skipped == 0) return;
+    // Keep the damaged file as it was, for the player or a bug report; the
+    // keys that could be read stay, the others read as their defaults, and
+    // the next write starts a good file.
     in.close();
     std::string aside = loadedFrom_ + ".damaged";
     if (std::rename(loadedFrom_.c_str(), aside.c_str()) == 0)
-        logError("store", "\"%s\" cannot be read: starting from defaults, the old file is kept as \"%s\"",
-                 loadedFrom_.c_str(), aside.c_str());
+        logError("store", "\"%s\" is damaged (%d unreadable line%s): those keys start from their defaults, the old file is kept as \"%s\"",
+                 loadedFrom_.c_str(), skipped, skipped == 1 ? "" : "s", aside.c_str());
     else
-        logError("store", "\"%s\" cannot be read: starting from defaults (could not keep it aside: %s)",
-                 loadedFrom_.c_str(), std::strerror(errno));
+        logError("store", "\"%s\" is damaged (%d unreadable line%s): those keys start from their defaults (could not keep it aside: %s)",
+                 loadedFrom_.c_str(), skipped, skipped == 1 ? "" : "s", std::strerror(errno));
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {

@@ -5,8 +5,9 @@
 // Every set reaches the disk atomically and durably: a temporary file is
 // written and fsynced, renamed over the old one, and the folder is fsynced,
 // so a kill or a power cut at any moment leaves the old or the new state.
-// A file that cannot be parsed reads as all defaults, is kept aside as
-// "save.txt.damaged", and one log line says so.
+// A damaged file (lines that are not "key = value") is kept aside as
+// "save.txt.damaged" and one log line says so; the keys of its good lines
+// keep their values, the others read as their defaults.
 #pragma once
 
 #include <map>

@@ -72,31 +72,38 @@ TEST_F(StoreTest, AKeyOfTheOtherTypeOrNeverWrittenGivesTheDefault) {
     EXPECT_EQ(store().getIntegerForKey("flag", 0), 3);
 }
 
-TEST_F(StoreTest, ADamagedFileReadsAsDefaultsIsKeptAsideAndLoggedOnce) {
-    const std::string damaged[] = {
-        "KEY_COIN = 12\ngarbage\n",
-        "KEY_COIN = 12x\n",
-        "= 4\n",
-        "KEY_COIN = 99999999999\n",
-        "KEY_COIN = \n",
-        "two words = 1\n",
-        std::string("\x01\x02\xff", 3),
+TEST_F(StoreTest, ADamagedFileKeepsItsGoodLinesIsKeptAsideAndLoggedOnce) {
+    struct Case {
+        std::string text;
+        int coin;  // what KEY_COIN reads (5 is the default)
+        int best;  // what KEY_BEST reads (0 is the default)
     };
-    for (const std::string& text : damaged) {
+    const Case damaged[] = {
+        {"KEY_COIN = 12\ngarbage\n", 12, 0},
+        {"KEY_COIN = 12x\nKEY_BEST = 7\n", 5, 7},
+        {"= 4\n", 5, 0},
+        {"KEY_COIN = 99999999999\n", 5, 0},
+        {"KEY_COIN = \n", 5, 0},
+        {"two words = 1\nKEY_COIN = 3\n", 3, 0},
+        {std::string("KEY_BEST = 40\n\x01\x02\xff\nKEY_COIN = 8\n", 31), 8, 40},
+    };
+    for (const Case& c : damaged) {
         std::string path = folder.path("save.txt");
         std::remove((path + ".damaged").c_str());
-        writeFile(path, text);
+        writeFile(path, c.text);
         LogCapture log;
         store().reload();
-        EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5), 5) << text;
-        EXPECT_EQ(log.count("save.txt"), 1) << text;
-        EXPECT_EQ(log.lines().size(), 1u) << text;
-        EXPECT_EQ(readFile(path + ".damaged"), text);
+        EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5), c.coin) << c.text;
+        EXPECT_EQ(store().getIntegerForKey("KEY_BEST", 0), c.best) << c.text;
+        EXPECT_EQ(log.count("save.txt"), 1) << c.text;
+        EXPECT_EQ(log.lines().size(), 1u) << c.text;
+        EXPECT_EQ(readFile(path + ".damaged"), c.text);
         EXPECT_FALSE(exists(path));
 
         store().setIntegerForKey("KEY_COIN", 6);  // the next write starts a good file again
         store().reload();
         EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5), 6);
+        EXPECT_EQ(store().getIntegerForKey("KEY_BEST", 0), c.best) << c.text;
         EXPECT_EQ(log.lines().size(), 1u);
     }
 }
