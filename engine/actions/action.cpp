@@ -114,11 +114,18 @@ RotateBy* RotateBy::create(double duration, float degrees) { return new RotateBy
 
 void RotateBy::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
-    start_ = t->getRotation();
+    start_ = previous_ = t->getRotation();
 }
 
+// Like MoveBy: a turn made since the last step (another RotateBy, a
+// setRotation from outside) shifts the path instead of being undone, so two
+// shakes at once add up and each one's net turn is kept.
 void RotateBy::update(float t) {
-    if (target_) target_->setRotation(start_ + angle_ * t);
+    if (!target_) return;
+    start_ += target_->getRotation() - previous_;
+    float angle = t == 1 ? start_ + angle_ : start_ + angle_ * t;
+    target_->setRotation(angle);
+    previous_ = angle;
 }
 
 Action* RotateBy::clone() const { return new RotateBy(duration_, angle_); }

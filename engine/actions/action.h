@@ -12,11 +12,14 @@
 // in the same frame, and instant actions (CallFunc) run as soon as they are
 // reached. Spawn runs its actions together and lasts as long as the longest.
 //
-// MoveBy and JumpBy add their motion to whatever else moves the node: each
-// step applies only the change since the previous step, so a position set from
-// outside during the action is kept (a lane change during a jump lands in the
-// new lane). MoveTo goes from where the node stood when it started to the
-// target. At the end every action sets its exact end state.
+// MoveBy, JumpBy and RotateBy add their change to whatever else moves or
+// turns the node: each step applies only the change since the previous step,
+// so a position or angle set from outside during the action is kept (a lane
+// change during a jump lands in the new lane) and two of them running at once
+// on one node add up (a car's hood shaken twice still ends where it started).
+// MoveTo, ScaleTo and FadeTo go from where the node stood when they started
+// to their target, so the last one stepped wins. At the end every action sets
+// its exact end state.
 #pragma once
 
 #include <functional>
@@ -110,7 +113,7 @@ public:
     Action* clone() const override;
 private:
     RotateBy(double d, float deg) : ActionInterval(d), angle_(deg) {}
-    float angle_, start_ = 0;
+    float angle_, start_ = 0, previous_ = 0;
 };
 
 class ScaleTo : public ActionInterval {

@@ -144,6 +144,40 @@ TEST_F(ActionsTest, JumpByComesBackAndKeepsOutsideMotion) {
     }
 }
 
+TEST_F(ActionsTest, RotateByAddsToOtherTurnsOfTheNode) {
+    // A 0.5 s turn of 30 degrees, with a 0.25 s second turn and a turn from
+    // outside made before the step of the frames given (0: none).
+    struct Case {
+        const char* name;
+        float secondTurn;
+        int secondOnFrame;
+        float outsideTurn;
+        int outsideOnFrame;
+        float afterFrame15, atEnd;
+    };
+    const Case cases[] = {
+        {"alone", 0, 0, 0, 0, 15, 30},
+        {"two from the start", -10, 1, 0, 0, 5, 20},
+        {"second started midway", 45, 10, 0, 0, 33, 75},
+        {"outside turn kept", 0, 0, 45, 10, 60, 75},
+        {"outside turn, then a second", -10, 20, 90, 5, 105, 110},
+    };
+    for (const Case& c : cases) {
+        RefPtr<Node> n(Node::create());
+        n->runAction(RotateBy::create(0.5, 30));
+        for (int f = 1; f <= 40; ++f) {
+            if (f == c.secondOnFrame) n->runAction(RotateBy::create(0.25, c.secondTurn));
+            if (f == c.outsideOnFrame) n->setRotation(n->getRotation() + c.outsideTurn);
+            frames(1);
+            if (f == 15) {
+                EXPECT_NEAR(n->getRotation(), c.afterFrame15, 1e-3) << c.name;
+            }
+        }
+        EXPECT_NEAR(n->getRotation(), c.atEnd, 1e-3) << c.name;
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0) << c.name;
+    }
+}
+
 TEST_F(ActionsTest, ElasticEaseOutOvershootsAndEndsExactlyOnTarget) {
     for (float period : {0.3f, 0.45f}) {
         RefPtr<Node> n(Node::create());

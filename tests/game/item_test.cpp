@@ -93,16 +93,33 @@ TEST_F(ItemTest, CoinSpinsThroughItsSixPicturesForEver) {
 }
 
 TEST_F(ItemTest, CarHoodShakesAndEndsAtItsStartingAngleAlsoWhenBrokenTwice) {
-    engine::RefPtr<Item> car(Item::create(Item::Car));
-    car->breaks();
+    engine::RefPtr<Item> once(Item::create(Item::Car));
+    once->breaks();
     runner.step(3);  // 0.05 s: the first turn of 10 degrees
-    EXPECT_NEAR(car->getTopPart()->getRotation(), 10, 1e-3);
+    EXPECT_NEAR(once->getTopPart()->getRotation(), 10, 1e-3);
     runner.step(6);  // one whole shake: back at the start
-    EXPECT_NEAR(car->getTopPart()->getRotation(), 0, 1e-3);
-    car->breaks();
-    runner.step(60);
-    EXPECT_EQ(car->getTopPart()->getNumberOfRunningActions(), 0);
-    EXPECT_NEAR(car->getTopPart()->getRotation(), 0, 1e-3);
+    EXPECT_NEAR(once->getTopPart()->getRotation(), 0, 1e-3);
+
+    // A second crash into the same car while its hood is still shaking: the
+    // two shakes add up and the hood still comes to rest where it started.
+    struct Case {
+        int secondAfterFrames;  // 0.05 s per turn of a shake
+        float angleThen;
+    };
+    const Case cases[] = {{9, 0}, {3, 10}, {5, -3.333f}, {1, 3.333f}, {44, -3.333f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondAfterFrames);
+        engine::RefPtr<Item> car(Item::create(Item::Car));
+        car->breaks();
+        runner.step(c.secondAfterFrames);
+        EXPECT_NEAR(car->getTopPart()->getRotation(), c.angleThen, 1e-2);
+        car->breaks();
+        runner.step(44);  // the second shake still runs; the first has ended
+        EXPECT_EQ(car->getTopPart()->getNumberOfRunningActions(), 1);
+        runner.step(1);
+        EXPECT_EQ(car->getTopPart()->getNumberOfRunningActions(), 0);
+        EXPECT_NEAR(car->getTopPart()->getRotation(), 0, 1e-3);
+    }
 }
 
 TEST_F(ItemTest, HoleCapJumpsSpinsAndRestsInTheMiddleOfTheHole) {
