@@ -24,6 +24,7 @@ public:
     ~Renderer();  // drops the GPU copies of cached textures
 
     void setDesignSize(Size design);
+    Size getDesignSize() const { return design_; }
     // Clears to black and sets the per-axis scale from the output size.
     void beginFrame();
     // Sends what is batched.

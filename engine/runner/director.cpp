@@ -101,7 +101,8 @@ bool Director::drawFrame() {
 }
 
 // The fade: the old scene under black rising to full over the first half,
-// then the new scene under black falling away over the second half.
+// then the new scene under black falling away over the second half. The
+// black covers the renderer's whole design area, whatever view is set.
 void Director::draw() {
     renderer_->beginFrame();
     if (!incoming_) {
@@ -113,7 +114,7 @@ void Director::draw() {
         double darkness = firstHalf ? fadeElapsed_ / half : (fadeDuration_ - fadeElapsed_) / half;
         darkness = std::clamp(darkness, 0.0, 1.0);
         if (shown) drawTree(*renderer_, shown);
-        renderer_->drawColorQuad(Affine::identity(), getVisibleSize(),
+        renderer_->drawColorQuad(Affine::identity(), renderer_->getDesignSize(),
                                  Color4B(0, 0, 0, uint8_t(std::lround(darkness * 255))));
     }
     renderer_->flush();

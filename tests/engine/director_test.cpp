@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/actions/action.h"
@@ -219,14 +220,19 @@ protected:
         scene->addChild(LayerColor::create(colour, 20, 20));
         return scene;
     }
-    // Runs n frames and reads the colour of the middle of the last one.
-    Color4B centreAfter(int n) {
+    // Runs n frames and reads the colours of the middle and of two opposite
+    // corners of the last one.
+    std::vector<Color4B> spotsAfter(int n) {
         for (int i = 0; i < n; ++i) Director::get().mainLoop(kFrame, i == n - 1);
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         EXPECT_TRUE(renderer_->readPixels(rgba, w, h));
-        const uint8_t* p = &rgba[(size_t(h / 2) * w + w / 2) * 4];
-        return Color4B(p[0], p[1], p[2], p[3]);
+        std::vector<Color4B> spots;
+        for (auto [x, y] : {std::pair(w / 2, h / 2), std::pair(0, 0), std::pair(w - 1, h - 1)}) {
+            const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+            spots.emplace_back(p[0], p[1], p[2], p[3]);
+        }
+        return spots;
     }
 
 private:
@@ -237,18 +243,36 @@ private:
 
 }  // namespace
 
+// The black over the fade covers everything the renderer draws, also when
+// the view's design size says otherwise or there is no view at all.
 TEST_F(DirectorDrawTest, FadeDarkensTheOldSceneThenLightensTheNewOne) {
-    Director::get().runWithScene(filled(Color4B(255, 0, 0, 255)));
-    Director::get().replaceScene(filled(Color4B(0, 255, 0, 255)), 1.0);
+    struct Setting {
+        const char* name;
+        Size viewDesign;  // (0, 0): no view
+    };
+    const Setting settings[] = {{"view of the renderer's size", {20, 20}}, {"no view", {0, 0}}, {"smaller view", {10, 5}}};
     struct Case {
         int frames;  // more frames from where the last case ended
         int red, green;
     };
     const Case cases[] = {{15, 128, 0}, {15, 0, 0}, {15, 0, 128}, {15, 0, 255}, {1, 0, 255}};
-    for (const Case& c : cases) {
-        Color4B centre = centreAfter(c.frames);
-        EXPECT_NEAR(centre.r, c.red, 3) << "after " << c.frames;
-        EXPECT_NEAR(centre.g, c.green, 3) << "after " << c.frames;
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        Director::get().reset();
+        if (setting.viewDesign.width > 0) {
+            Director::get().setOpenGLView(View::createWithRect("draw", Rect(0, 0, 20, 20)));
+            Director::get().getOpenGLView()->setDesignResolutionSize(setting.viewDesign.width, setting.viewDesign.height,
+                                                                     ResolutionPolicy::ExactFit);
+        }
+        Director::get().runWithScene(filled(Color4B(255, 0, 0, 255)));
+        Director::get().replaceScene(filled(Color4B(0, 255, 0, 255)), 1.0);
+        for (const Case& c : cases) {
+            std::vector<Color4B> spots = spotsAfter(c.frames);
+            for (size_t i = 0; i < spots.size(); ++i) {
+                EXPECT_NEAR(spots[i].r, c.red, 3) << "spot " << i << " after " << c.frames;
+                EXPECT_NEAR(spots[i].g, c.green, 3) << "spot " << i << " after " << c.frames;
+            }
+        }
     }
 }
 
