@@ -418,15 +418,19 @@ void Animate::startWithTarget(Node* t) {
     shown_ = -1;
 }
 
-// Frame k shows from k * delay on; a small tolerance keeps a frame boundary
-// that float time reaches a hair early on the frame it belongs to.
+// Frame k shows from k * delay on. Summed frame times reach a boundary a
+// hair short (six frames of 1/60 s fall just below 0.1 s), so a boundary
+// counts as reached within the same tolerance that ends an interval.
 void Animate::update(float t) {
     Sprite* sprite = dynamic_cast<Sprite*>(target_);
     if (!sprite || !animation_) return;
     const auto& frames = animation_->getFrames();
     if (frames.empty()) return;
     int units = int(frames.size()) * animation_->getLoops();
-    int k = t >= 1 ? units - 1 : std::min(units - 1, int(std::floor(double(t) * units + 1e-4)));
+    double delay = animation_->getDelayPerUnit();
+    double time = double(t) * duration_;
+    int k = units - 1;
+    if (t < 1 && delay > 0) k = std::clamp(int(std::floor((time + kEndTolerance) / delay)), 0, units - 1);
     if (k == shown_) return;
     shown_ = k;
     sprite->setSpriteFrame(frames[size_t(k) % frames.size()].get());

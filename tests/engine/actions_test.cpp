@@ -27,6 +27,17 @@ protected:
     RefPtr<Node> node{Node::create()};
 };
 
+// `count` pictures of different widths (4, 5, 6 ... pixels), so each is known by its size.
+std::vector<RefPtr<SpriteFrame>> pictures(int count) {
+    std::vector<RefPtr<SpriteFrame>> pictures;
+    for (int i = 0; i < count; ++i) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4 + i, 4, 32, SDL_PIXELFORMAT_RGBA32);
+        RefPtr<Texture> texture(Texture::createWithSurface(surface, "frame" + std::to_string(i)));
+        pictures.emplace_back(SpriteFrame::createWithTexture(texture.get(), Rect(0, 0, 4.0f + i, 4)));
+    }
+    return pictures;
+}
+
 // The frame (1-based) on which a callback placed after `action` runs.
 int endFrameOf(Node* node, Action* action, double dt = kFrame, int limit = 1000) {
     int frame = 0, endedOn = 0;
@@ -223,12 +234,7 @@ TEST_F(ActionsTest, RepeatForeverNeverEnds) {
 }
 
 TEST_F(ActionsTest, AnimateShowsFrameKFromKTimesTheDelay) {
-    std::vector<RefPtr<SpriteFrame>> pictures;
-    for (int i = 0; i < 3; ++i) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4 + i, 4, 32, SDL_PIXELFORMAT_RGBA32);
-        RefPtr<Texture> texture(Texture::createWithSurface(surface, "frame" + std::to_string(i)));
-        pictures.emplace_back(SpriteFrame::createWithTexture(texture.get(), Rect(0, 0, 4.0f + i, 4)));
-    }
+    std::vector<RefPtr<SpriteFrame>> pictures = ::pictures(3);
     RefPtr<Sprite> sprite(Sprite::create());
     RefPtr<Animation> animation(Animation::create(pictures, 0.1f));
     EXPECT_NEAR(animation->getDuration(), 0.3, 1e-6);
@@ -248,6 +254,34 @@ TEST_F(ActionsTest, AnimateShowsFrameKFromKTimesTheDelay) {
     EXPECT_EQ(endFrameOf(sprite.get(), Animate::create(animation.get())), 18);
     EXPECT_EQ(sprite->getSpriteFrame(), pictures[2].get());
     EXPECT_EQ(sprite->getContentSize(), Size(6, 4));
+}
+
+// Frame times land a hair short of a boundary (six frames of 1/60 s in a
+// seven-picture animation of 0.1 s each come out just below 0.1 s): that
+// counts as reached, as it does for the end of an interval, while a tenth of
+// a millisecond short does not.
+TEST_F(ActionsTest, AnimateTurnsToTheNextPictureOnTheFrameItsBoundaryIsReached) {
+    struct Case {
+        int count;
+        float delay;
+        double dt;
+        int frames;
+        int picture;  // shown after that many frames
+    };
+    const Case cases[] = {
+        {7, 0.1f, kFrame, 5, 0},  {7, 0.1f, kFrame, 6, 1},   {7, 0.1f, kFrame, 12, 2},     {7, 0.1f, kFrame, 24, 4},
+        {5, 0.1f, kFrame, 18, 3}, {6, 0.1f, kFrame, 30, 5},  {3, 0.15f, kFrame, 8, 0},     {3, 0.15f, kFrame, 9, 1},
+        {3, 0.3f, 0.1, 3, 1},     {3, 2.0f, 0.2, 10, 1},     {3, 2.0f, 0.19999, 10, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<RefPtr<SpriteFrame>> shown = pictures(c.count);
+        RefPtr<Sprite> sprite(Sprite::create());
+        RefPtr<Animation> animation(Animation::create(shown, c.delay));
+        sprite->runAction(Animate::create(animation.get()));
+        frames(c.frames, c.dt);
+        EXPECT_EQ(sprite->getSpriteFrame(), shown[size_t(c.picture)].get())
+            << c.frames << " frames of " << c.dt << " s, " << c.count << " pictures of " << c.delay << " s";
+    }
 }
 
 TEST_F(ActionsTest, CallbackMayRemoveItsOwnNode) {
