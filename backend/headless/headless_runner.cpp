@@ -70,15 +70,31 @@ Size designSize() {
 
 }  // namespace
 
-std::string defaultAssetsDir() {
-    if (const char* fromEnv = std::getenv("LANEHOP_ASSETS"); fromEnv && *fromEnv) return fromEnv;
+// Places relative to the binary come first, so an install under any prefix
+// (bin/ beside share/) and a build tree (package/ beside the binary) each use
+// their own package; the folders fixed at build time serve binaries that have
+// neither, such as the test programs.
+std::string assetsDirFor(const std::string& executableFolder) {
+    size_t slash = executableFolder.rfind('/');
+    std::string parent = slash == std::string::npos ? "." : executableFolder.substr(0, slash);
+    const std::string candidates[] = {
+        executableFolder + "/package",
+        parent + "/share/lanehop/package",
 #ifdef LANEHOP_BUILD_PACKAGE_DIR
-    if (isFolder(LANEHOP_BUILD_PACKAGE_DIR)) return LANEHOP_BUILD_PACKAGE_DIR;
+        LANEHOP_BUILD_PACKAGE_DIR,
 #endif
 #ifdef LANEHOP_INSTALL_PACKAGE_DIR
-    if (isFolder(LANEHOP_INSTALL_PACKAGE_DIR)) return LANEHOP_INSTALL_PACKAGE_DIR;
+        LANEHOP_INSTALL_PACKAGE_DIR,
 #endif
-    return executableFolder() + "/package";
+    };
+    for (const std::string& candidate : candidates)
+        if (isFolder(candidate)) return candidate;
+    return candidates[0];
+}
+
+std::string defaultAssetsDir() {
+    if (const char* fromEnv = std::getenv("LANEHOP_ASSETS"); fromEnv && *fromEnv) return fromEnv;
+    return assetsDirFor(executableFolder());
 }
 
 struct HeadlessRunner::Impl {

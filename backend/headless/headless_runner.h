@@ -27,7 +27,7 @@ class RecordingAudioDevice;
 class HeadlessRunner {
 public:
     struct Options {
-        std::string assetsDir;     // empty: the baked package found next to the binary
+        std::string assetsDir;     // empty: the baked package (defaultAssetsDir)
         std::string dataDir;       // writable folder; empty: a new temporary folder
         bool drawEveryFrame = false;
         bool softwareRenderer = false;  // skip GL
@@ -74,8 +74,13 @@ private:
     uint64_t frame_ = 0;
 };
 
-// The folder of the baked application package next to the running binary
-// (or LANEHOP_ASSETS when set).
+// The folder of the baked application package for the running binary (or
+// LANEHOP_ASSETS when set); the window runner uses it too.
 std::string defaultAssetsDir();
+// The package folder a binary in `executableFolder` (absolute, no trailing
+// slash) uses: the first that exists of <folder>/package,
+// <folder>/../share/lanehop/package (an install under any prefix), the build
+// tree's package and the configured install's; <folder>/package when none does.
+std::string assetsDirFor(const std::string& executableFolder);
 
 }  // namespace engine

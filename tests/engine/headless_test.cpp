@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,35 @@ TEST(HeadlessTest, ATemporaryDataFolderGoesAwayAndAGivenOneStays) {
         EXPECT_EQ(runner.dataDir(), given.dir());
     }
     EXPECT_TRUE(folderExists(given.dir()));
+}
+
+// A binary finds its own package: beside it in a build tree, under
+// share/lanehop beside its bin folder when installed under any prefix.
+TEST(HeadlessTest, TheBinaryFindsThePackageBesideItOrInItsInstallPrefix) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> folders;  // made under a fresh root
+        const char* binary;                // the binary's folder under the root
+        const char* found;
+    };
+    const Case cases[] = {
+        {"installed under a prefix", {"bin", "share/lanehop/package"}, "bin", "share/lanehop/package"},
+        {"build tree", {"package", "share/lanehop/package"}, "", "package"},
+        {"beside the binary first", {"bin/package", "share/lanehop/package"}, "bin", "bin/package"},
+    };
+    for (const Case& c : cases) {
+        TempFolder root{"lanehop-assets"};
+        for (const char* folder : c.folders) std::filesystem::create_directories(root.path(folder));
+        std::string binary = *c.binary ? root.path(c.binary) : root.dir();
+        EXPECT_EQ(assetsDirFor(binary), root.path(c.found)) << c.name;
+    }
+
+    // Nothing beside a binary: the build tree's package, which the test
+    // programs use when LANEHOP_ASSETS is not set.
+    TempFolder empty{"lanehop-assets"};
+    std::string fallback = assetsDirFor(empty.dir());
+    EXPECT_TRUE(folderExists(fallback)) << fallback;
+    EXPECT_TRUE(std::filesystem::exists(fallback + "/icon.png")) << fallback;
 }
 
 // Rotated, tinted, faded and mirrored sprites, labels and a see-through
