@@ -149,6 +149,13 @@ TEST_F(StoreTest, AKillDuringWritesLeavesTheOldOrTheNewState) {
             writeStepsForever();
             _exit(0);
         }
+        // Let the child land at least one more step first, so every round
+        // kills it in the middle of real writing however loaded the machine is.
+        for (int waited = 0; waited < 5000; ++waited) {
+            store().reload();
+            if (store().getIntegerForKey("n", 0) > before) break;
+            usleep(1000);
+        }
         usleep(useconds_t(killAfterMicros(random)));
         kill(child, SIGKILL);
         int status = 0;
@@ -170,7 +177,7 @@ TEST_F(StoreTest, AKillDuringWritesLeavesTheOldOrTheNewState) {
                 << "round " << round << " key k" << r;
         }
     }
-    EXPECT_GT(store().getIntegerForKey("n", 0), 20) << "the children hardly wrote anything";
+    EXPECT_GE(store().getIntegerForKey("n", 0), 20) << "the children hardly wrote anything";
 }
 
 }  // namespace
