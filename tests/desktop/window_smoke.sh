@@ -42,9 +42,9 @@ echo "window $window is ${width}x${height} on display :$display"
 at() { echo "$(( $1 * width / 640 )) $(( (1136 - $2) * height / 1136 ))"; }
 
 xdotool windowfocus --sync "$window" || true
-sleep 1.5                                       # the logo flies in
+sleep 3                                         # the home screen is up, the logo in
 xdotool mousemove --window "$window" $(at 320 180) click 1   # play
-sleep 2                                         # the fade into the ride
+sleep 2.5                                       # the fade into the ride
 xdotool key Left; sleep 0.4; xdotool key space; sleep 0.4; xdotool key a; sleep 0.8
 xdotool key p                                   # pause: the frozen frame, dimmed
 sleep 0.5
