@@ -67,6 +67,14 @@ TEST_F(HomeSceneTest, SwipeAgainstTheEndsChangesNothingAndIsSilent) {
     }
 }
 
+// Against an end no step is taken, so the same touch may still step the other
+// way.
+TEST_F(HomeSceneTest, SwipeRefusedAtAnEndStaysArmed) {
+    HomeScene* home = openOn(0);
+    drag({kStartX + 100, 250}, {{kStartX + 200, 250}, {kStartX, 250}});
+    EXPECT_EQ(shownType(home), 1);
+}
+
 TEST_F(HomeSceneTest, SwipeStartsOnlyInTheVehicleBandAndNeedsSeventyPoints) {
     struct Case {
         float startY, dx;

@@ -123,6 +123,14 @@ TEST_F(ShopSceneTest, SwipeAgainstTheEndsOnlyClicks) {
     }
 }
 
+// Unlike the home screen's, a step refused at an end still uses up the touch.
+TEST_F(ShopSceneTest, SwipeRefusedAtAnEndEndsTheTouchsSteps) {
+    ShopScene* shop = openShop(0);
+    drag({240, 800}, {{340, 800}, {140, 800}});
+    EXPECT_EQ(T::currentIndex(shop), 0);
+    EXPECT_EQ(audio().playedFiles(), std::vector<std::string>{"Slider_1.mp3"});
+}
+
 TEST_F(ShopSceneTest, BuyingNeedsTheWholePrice) {
     struct Case {
         int coins;
