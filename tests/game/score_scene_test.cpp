@@ -162,8 +162,14 @@ TEST_F(ScoreSceneTest, PhotoLogsItsDetailsAndShowsA318By300Cut) {
 TEST_F(ScoreSceneTest, WithoutACrashPictureTheFrameHoldsOnlyItsPaper) {
     ScoreScene* results = openResults();
     EXPECT_EQ(frameChild(results, -1), nullptr);
-    ASSERT_NE(frameChild(results, -2), nullptr);
+    const engine::Node* paper = frameChild(results, -2);
+    ASSERT_NE(paper, nullptr);
     EXPECT_EQ(photoFrame(results)->getChildren().size(), 1u);
+    // 318 x 380 points at the frame's centre.
+    const engine::Size frame = photoFrame(results)->getContentSize();
+    EXPECT_EQ(paper->getPosition(), Vec2(frame.width / 2, frame.height / 2));
+    EXPECT_FLOAT_EQ(paper->getContentSize().width * paper->getScaleX(), 318);
+    EXPECT_FLOAT_EQ(paper->getContentSize().height * paper->getScaleY(), 380);
 }
 
 TEST_F(ScoreSceneTest, SharePageShowsTheVideoButtonOnlyWhileRecording) {
