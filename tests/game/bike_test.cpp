@@ -184,4 +184,34 @@ TEST_F(BikeTest, SwitchesTouchOnlyTheirPartsAndSetTypeShowsTheRiderAgain) {
         EXPECT_EQ(part->getColor(), tint);
 }
 
+// Every overlay's place, turn and depth in the body's frame.
+TEST_F(BikeTest, OverlaysSitTurnAndStackAsTheirTypeSays) {
+    struct Case { int type; int overlay; Vec2 at; float rotation; int z; };
+    const engine::Size cart = sizeOf("shoppingcart_1.png"), basket = sizeOf("shoppingcart_2.png"), scooter = sizeOf("scooter_1.png");
+    const engine::Size buggy = sizeOf("dirtbuggy_2.png"), seegway = sizeOf("seegway_2.png"), wood = sizeOf("woodencar_2.png"),
+                       tub = sizeOf("bathtub_2.png");
+    const Case cases[] = {
+        {0, 1, {cart.width / 2, cart.height - basket.height / 2}, 0, 1},
+        {3, 1, {scooter.width / 2 - 45, 95}, 0, 0},
+        {4, 1, {247, 215}, 30, 0},
+        {4, 2, {170, 170}, -65, 2},
+        {6, 1, {buggy.width / 2, buggy.height / 2}, 0, 1},
+        {6, 2, {buggy.width / 2 - 50, buggy.height / 2 - 43}, 0, 2},
+        {7, 1, {seegway.width / 2, seegway.height / 2}, 0, 1},
+        {7, 2, {seegway.width / 2 + 25, seegway.height / 2 - 85}, 0, 2},
+        {9, 1, {wood.width / 2, wood.height / 2}, 0, 1},
+        {10, 1, {tub.width / 2, tub.height / 2}, 0, 1},
+    };
+    engine::RefPtr<Bike> bike(Bike::create(1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.overlay);
+        bike->setType(c.type);
+        const engine::Sprite* overlay = c.overlay == 1 ? bike->getOverlay1() : bike->getOverlay2();
+        EXPECT_TRUE(overlay->isVisible());
+        EXPECT_EQ(overlay->getPosition(), c.at);
+        EXPECT_EQ(overlay->getRotation(), c.rotation);
+        EXPECT_EQ(overlay->getLocalZOrder(), c.z);
+    }
+}
+
 }  // namespace

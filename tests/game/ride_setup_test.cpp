@@ -232,3 +232,57 @@ TEST_F(RideSetupTest, TouchListenerIsTheSceneItselfAndTheButtonsTakeNoTouch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The set-up's draws, replayed from the same seed: the box picture of the
+// warm-up items, six per house, then per road tile the bush count and each
+// bush's x then y, one x per rain drop, four per trash piece (colour,
+// shape, y, scale) and last the shopping cart's first trail mark.
+TEST_F(RideSetupTest, SetUpTakesItsDrawsInTheirOrder) {
+    store().setIntegerForKey(keys::STATE, 0);  // no rain draw in the constructor
+    store().setIntegerForKey(keys::SELECT, 0);
+    srand48(21);
+    lrand48();                                // the warm-up box's picture
+    for (int d = 0; d < 30 * 6; ++d) lrand48();  // the houses
+    const engine::Size road = ridetest::sizeOf("road.png");
+    std::vector<std::vector<Vec2>> bushes(10);
+    for (auto& tile : bushes) {
+        const long count = 3 + lrand48() % 5;
+        for (long b = 0; b < count; ++b) {
+            const float x = float(lrand48() % int(road.width - 250) + 100);
+            tile.push_back({x, road.height + float(lrand48() % 50) - 10});
+        }
+    }
+    std::vector<float> rainX;
+    for (int i = 0; i < 50; ++i) rainX.push_back(float(lrand48() % 1280));
+    struct Piece { std::string picture; float y, scale; };
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 50; ++i) {
+        const long colour = lrand48() % 3 + 1, shape = lrand48() % 7;
+        const float y = float(lrand48() % 1136) - 568 + 1;
+        pieces.push_back({"confetti" + std::to_string(colour) + "_" + std::to_string(shape) + ".png", y,
+                          float(lrand48() % 31 + 1) / 100 + 0.15f});
+    }
+    const std::string cart = "shopcart_" + std::to_string(lrand48() % 3 + 1) + ".png";
+    const float tilt = float(lrand48() % 21 - 10);
+
+    GameScene* ride = startRide(21);
+    for (size_t t = 0; t < 10; ++t) {
+        std::vector<Vec2> got;
+        for (const auto& child : ride->roadTiles[t]->getChildren())
+            if (pictureOf(static_cast<engine::Sprite*>(child.get())) == "back_bush.png") got.push_back(child->getPosition());
+        EXPECT_EQ(got, bushes[t]) << t;
+    }
+    for (size_t i = 0; i < 50; ++i) {
+        EXPECT_EQ(ride->rainPool[i]->getPositionX(), rainX[i]) << i;
+        EXPECT_EQ(pictureOf(ride->trashPool[i].get()), pieces[i].picture) << i;
+        EXPECT_EQ(ride->trashPool[i]->getPositionY(), pieces[i].y) << i;
+        EXPECT_FLOAT_EQ(ride->trashPool[i]->getScale(), pieces[i].scale) << i;
+    }
+    ASSERT_EQ(ride->trails.size(), 1u);
+    EXPECT_EQ(pictureOf(ride->trails[0].get()), cart);
+    EXPECT_EQ(ride->trails[0]->getRotation(), tilt);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -411,6 +412,187 @@ TEST_F(RideStepTest, TitlesOutsideOneToFourShowNothing) {
     EXPECT_EQ(titlesOnTrack(ride), 0);
     EXPECT_LE(ride->trackLayer->getChildren().size(), children + 12);  // only trail marks came
     for (const char* voice : {"Awesome.mp3", "Groovy.mp3", "Striking.mp3", "Smashing.mp3"}) EXPECT_EQ(plays(voice), 0);
+}
+
+
+// The weather's draws, replayed: the rain's parity test and x only on a
+// rainy ride, then the trash test and, when it is 9, the piece's y and scale.
+TEST_F(RideStepTest, WeatherTakesItsDrawsInOrderAndRainOnlyOnRainyRides) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    standStill(ride);
+    ride->update(0);  // the first frame wraps the city's first tile, which draws for the sky
+    const float c50 = std::cos(50 * 3.14159265358979f / 180), s50 = std::sin(50 * 3.14159265358979f / 180);
+    int drops = 0, pieces = 0;
+    for (bool rainy : {false, true}) {
+        ride->isRainy = rainy;
+        for (long seed = 1; seed <= 30; ++seed) {
+            SCOPED_TRACE(seed);
+            srand48(seed);
+            const bool rains = rainy && lrand48() % 2 == 0;
+            const float rainX = rains ? float(lrand48() % 1280) : 0;
+            const bool throws = lrand48() % 10 == 9;
+            const float trashY = throws ? float(lrand48() % 1136) - 568 + 1 : 0;
+            const float scale = throws ? float(lrand48() % 31 + 1) / 100 + 0.15f : 0;
+            const long next = lrand48();
+            ride->fallingRain.clear();
+            ride->flyingTrash.clear();
+            srand48(seed);
+            ride->update(0);
+            EXPECT_EQ(lrand48(), next);  // no other draw was taken
+            ASSERT_EQ(ride->fallingRain.size(), rains ? 1u : 0u);
+            ASSERT_EQ(ride->flyingTrash.size(), throws ? 1u : 0u);
+            if (rains) {
+                engine::Sprite* drop = ride->fallingRain[0].get();
+                ++drops;
+                EXPECT_TRUE(drop->isVisible());
+                EXPECT_NEAR(drop->getPositionX(), rainX - c50 * 30, 1e-3);  // spawned, then the frame's fall
+                EXPECT_NEAR(drop->getPositionY(), 1136 + drop->getContentSize().height / 2 + 10 - s50 * 30, 1e-3);
+            }
+            if (throws) {
+                engine::Sprite* piece = ride->flyingTrash[0].get();
+                ++pieces;
+                EXPECT_TRUE(piece->isVisible());
+                EXPECT_FLOAT_EQ(piece->getScale(), scale);
+                EXPECT_NEAR(piece->getPositionX(), 640 + piece->getContentSize().width / 2 + 10 - c50 * scale * 60, 1e-3);
+                EXPECT_NEAR(piece->getPositionY(), trashY + s50 * scale * 60, 1e-3);
+            }
+        }
+    }
+    EXPECT_GT(drops, 0);
+    EXPECT_GT(pieces, 0);
+}
+
+// Each strip moves by its share of the speed; a tile past its limit goes
+// behind the last one by its strip's step (the road's step is the grass's
+// 568.5, not its 635 spacing). A tile just short of the limit stays.
+TEST_F(RideStepTest, StripsMoveByTheirShareAndWrapBehindTheLastTile) {
+    using Strip = std::function<std::vector<engine::Node*>(GameScene*)>;
+    auto nodes = [](const auto& list) {
+        std::vector<engine::Node*> out;
+        for (const auto& n : list) out.push_back(n.get());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Strip strip;
+        float share;
+        std::function<float(engine::Node*)> limit;
+        float step;
+    };
+    const Case cases[] = {
+        {"grass", [&](GameScene* r) { return nodes(r->grassTiles); }, 1, [](engine::Node* n) { return -n->getContentSize().width / 2; }, 568.5f},
+        {"road", [&](GameScene* r) { return nodes(r->roadTiles); }, 1, [](engine::Node* n) { return -n->getContentSize().width / 2 - 100; }, 568.5f},
+        {"houses", [&](GameScene* r) { return nodes(r->houses); }, 0.3f, [](engine::Node*) { return -300.0f; }, 280},
+        {"city", [&](GameScene* r) { return nodes(r->cityTiles); }, 0.05f, [](engine::Node*) { return -300.0f; }, 780},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameScene* ride = startRide(1);
+        withoutPatterns(ride);
+        ride->baseSpeed = 0;
+        ride->speed = 10;
+        const float speed = 10 + (0 - 10.0f) / 50;  // this frame's eased speed
+        const float moved = speed * c.share;
+        std::vector<engine::Node*> before = c.strip(ride);
+        engine::Node* passing = before[0];
+        engine::Node* staying = before[1];
+        passing->setPositionX(c.limit(passing) + moved - 0.5f);
+        staying->setPositionX(c.limit(staying) + moved + 0.5f);
+        const float lastX = before.back()->getPositionX() - moved;
+        ride->update(0);
+        const std::vector<engine::Node*> after = c.strip(ride);
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.front(), staying);
+        EXPECT_NEAR(staying->getPositionX(), c.limit(staying) + 0.5f, 1e-3);
+        EXPECT_EQ(after.back(), passing);
+        EXPECT_NEAR(passing->getPositionX(), lastX + c.step, 1e-3);
+    }
+}
+
+// A city tile's wrap brings clouds into an empty sky on an even draw (count,
+// then per cloud x, y, scale), else a fore bush when none is there.
+TEST_F(RideStepTest, CityWrapBringsCloudsOrAForeBushFromItsDraws) {
+    int cloudy = 0, bushy = 0;
+    for (long seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        GameScene* ride = startRide(1);
+        withoutPatterns(ride);
+        standStill(ride);  // nothing moves: the spawns stay where they were put
+        ride->isRainy = false;
+        ride->cityTiles[0]->setPositionX(-300.5f);
+        srand48(seed);
+        if (lrand48() % 10 == 9) lrand48(), lrand48();  // a trash piece
+        struct Cloud { float x, y, scale; };
+        std::vector<Cloud> clouds;
+        int bush = -1;
+        const float cloudWidth = ridetest::sizeOf("cloud.png").width;
+        if (lrand48() % 2 == 0) {
+            const long count = 1 + lrand48() % 3;
+            for (long k = 0; k < count; ++k) {
+                const float x = 640 + cloudWidth / 2 + 10 + float(lrand48() % 50);
+                const float y = 1136 - 300 + float(lrand48() % 50) - 24;
+                clouds.push_back({x, y, float(lrand48() % 6) / 10 + 0.5f});
+            }
+        } else {
+            bush = int(lrand48() % 3);
+        }
+        const long next = lrand48();
+        srand48(seed);
+        ride->update(0);
+        EXPECT_EQ(lrand48(), next);
+        ASSERT_EQ(ride->clouds.size(), clouds.size());
+        for (size_t k = 0; k < clouds.size(); ++k) {
+            engine::Sprite* cloud = ride->clouds[k].get();
+            EXPECT_EQ(cloud->getParent(), ride);
+            EXPECT_EQ(cloud->getPosition(), Vec2(clouds[k].x, clouds[k].y));
+            EXPECT_FLOAT_EQ(cloud->getScale(), clouds[k].scale);
+        }
+        ASSERT_EQ(ride->foreBushes.size(), bush < 0 ? 0u : 1u);
+        if (bush >= 0) {
+            engine::Sprite* fore = ride->foreBushes[0].get();
+            EXPECT_EQ(pictureOf(fore), "fore_bush" + std::to_string(bush) + ".png");
+            EXPECT_EQ(fore->getParent(), ride->gameLayer);
+            EXPECT_EQ(fore->getPosition(), Vec2(600, -fore->getContentSize().height / 2 - 100));
+        }
+        cloudy += !clouds.empty();
+        bushy += bush >= 0;
+    }
+    EXPECT_GT(cloudy, 0);
+    EXPECT_GT(bushy, 0);
+}
+
+// After the weather's draws, the car's crash takes one draw for its sound
+// (even: "Death_car.mp3") and the box two for its fly-off spot, x first.
+TEST_F(RideStepTest, CrashDrawsPickTheCarsSoundAndTheBoxsLandingSpot) {
+    int evenSounds = 0, oddSounds = 0;
+    for (long seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(seed);
+        for (int type : {Item::Car, Item::Box}) {
+            GameScene* ride = startRide(1);
+            withoutPatterns(ride);
+            standStill(ride);
+            ride->isRainy = false;
+            ride->update(0);  // past the first frame's city wrap and its draws
+            engine::RefPtr<Item> item(place(ride, type, {0, 0}, 1));
+            srand48(seed);
+            if (lrand48() % 10 == 9) lrand48(), lrand48();
+            const long first = lrand48(), second = lrand48();
+            srand48(seed);
+            ride->update(0);
+            ASSERT_FALSE(ride->isAlive);
+            if (type == Item::Car) {
+                EXPECT_EQ(plays("Death_car.mp3"), first % 2 == 0 ? 1 : 0);
+                EXPECT_EQ(plays("Car_death.mp3"), first % 2 == 1 ? 1 : 0);
+                (first % 2 == 0 ? evenSounds : oddSounds) += 1;
+            } else {
+                runner.step(24);  // the 0.4 s flight
+                EXPECT_EQ(item->getPosition(), Vec2(350 + float(first % 100), 580 - float(second % 200)));
+            }
+        }
+    }
+    EXPECT_GT(evenSounds, 0);
+    EXPECT_GT(oddSounds, 0);
 }
 
 }  // namespace
