@@ -6,6 +6,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/base/log.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
@@ -17,6 +21,21 @@ static_assert(sizeof(Color4B) == sizeof(SDL_Color), "Color4B is sent to SDL as S
 
 constexpr int kVerticesPerQuad = 4;
 constexpr int kIndicesPerQuad = 6;
+
+// Mesa's software rasteriser (llvmpipe) takes some megabytes from the heap
+// while it bins a frame and frees them when the frame is flushed. Freed memory
+// at the top of the heap beyond glibc's trim threshold goes back to the
+// kernel, so the next frame faults every page in fresh and zeroed: at 400
+// sprites that was two thirds of the frame, and whether it happened hung on
+// whatever else sat at the top of the heap. Keeping up to this much free heap
+// mapped makes the frame cost the drawing alone.
+constexpr int kKeptFreeHeap = 32 << 20;
+
+void keepFreedHeapMapped() {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
+#endif
+}
 
 // Nearest-pixel resize of RGBA rows (output larger or smaller than the design).
 void resample(const std::vector<uint8_t>& src, int sw, int sh, std::vector<uint8_t>& dst, int dw, int dh) {
@@ -44,7 +63,7 @@ void drawNode(Renderer& renderer, Node* node, const Affine& parentWorld) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* sdl, Size design) : sdl_(sdl), design_(design) {}
+Renderer::Renderer(SDL_Renderer* sdl, Size design) : sdl_(sdl), design_(design) { keepFreedHeapMapped(); }
 
 Renderer::~Renderer() { Texture::dropAllGPUCopies(); }
 
