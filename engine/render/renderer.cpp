@@ -22,9 +22,9 @@ static_assert(sizeof(Color4B) == sizeof(SDL_Color), "Color4B is sent to SDL as S
 constexpr int kVerticesPerQuad = 4;
 constexpr int kIndicesPerQuad = 6;
 
-// Mesa's software rasteriser (llvmpipe) takes some megabytes from the heap
-// while it bins a frame and frees them when the frame is flushed. Freed memory
-// at the top of the heap beyond glibc's trim threshold goes back to the
+// Mesa's software rasteriser (llvmpipe) takes about 5 MiB from the heap (at
+// 640 x 1136) while it draws a frame and frees them when the frame is flushed.
+// Freed memory at the top of the heap beyond glibc's trim threshold goes to the
 // kernel, so the next frame faults every page in fresh and zeroed: at 400
 // sprites that was two thirds of the frame, and whether it happened hung on
 // whatever else sat at the top of the heap. Keeping up to this much free heap
