@@ -108,14 +108,14 @@ double mp3Duration(const std::vector<uint8_t>& data) {
 }
 
 double wavDuration(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return 0;
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length)) return 0;
     SDL_FreeWAV(buffer);
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (frameBytes == 0 || spec.freq == 0) return 0;
-    return double(length / frameBytes) / spec.freq;
+    const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    if (frameBytes == 0 || wav.freq == 0) return 0;
+    return double(length / frameBytes) / wav.freq;
 }
 
 }  // namespace
