@@ -135,5 +135,7 @@ private:
     // Scenery parts.
     engine::Sprite* _makeTrashPiece();
     engine::Sprite* _makeRainDrop();
+    void _launchTrashPiece(engine::Sprite* piece);  // where and how a piece starts its flight
+    void _launchRainDrop(engine::Sprite* drop);     // where a drop starts its fall
     double _layTrail();  // returns the delay until the next set
 };

@@ -107,32 +107,43 @@ double GameScene::_layTrail() {
     return style.delay;
 }
 
-// A confetti piece just off the right edge, at a random height and size.
+// A confetti piece of a random colour and shape, launched once as it is made.
 engine::Sprite* GameScene::_makeTrashPiece() {
-    const float w = visibleSize.width, h = visibleSize.height;
     const int colour = randomBelow(3) + 1;
     const int shape = randomBelow(7);
     char file[32];
     std::snprintf(file, sizeof file, "confetti%d_%d.png", colour, shape);
     auto* piece = engine::Sprite::create(file);
+    _launchTrashPiece(piece);
+    addChild(piece, 44);
+    return piece;
+}
+
+// A rain drop, launched once as it is made.
+engine::Sprite* GameScene::_makeRainDrop() {
+    auto* drop = engine::Sprite::create("fx_rain.png");
+    _launchRainDrop(drop);
+    addChild(drop, 55);
+    return drop;
+}
+
+// Just off the right edge, at a random height and size, in the street's tint.
+void GameScene::_launchTrashPiece(engine::Sprite* piece) {
+    const float w = visibleSize.width, h = visibleSize.height;
     const float y = float(randomBelow(int(h))) - h / 2 + 1;
     piece->setPosition(w + piece->getContentSize().width / 2 + 10, y);
     piece->setRotation(140);
     piece->setColor(_getColor());
     piece->setScale(float(randomBelow(31) + 1) / 100 + 0.15f);
-    addChild(piece, 44);
-    return piece;
 }
 
-// A rain drop just above the top edge; rain keeps its own colour.
-engine::Sprite* GameScene::_makeRainDrop() {
+// Just above the top edge, anywhere across twice the screen's width; rain
+// keeps its own colour.
+void GameScene::_launchRainDrop(engine::Sprite* drop) {
     const float w = visibleSize.width, h = visibleSize.height;
-    auto* drop = engine::Sprite::create("fx_rain.png");
     const float x = float(randomBelow(int(2 * w)));
     drop->setPosition(x, h + drop->getContentSize().height / 2 + 10);
     drop->setRotation(40);
-    addChild(drop, 55);
-    return drop;
 }
 
 engine::Sprite* GameScene::_getTrash() {

@@ -64,23 +64,16 @@ void GameScene::update(float /*dt*/) {
 // One rain drop every other frame on average (rainy rides only), one trash
 // piece every tenth.
 void GameScene::_spawnWeather() {
-    const float w = visibleSize.width, h = visibleSize.height;
     if (isRainy && randomBelow(2) == 0) {
         engine::Sprite* drop = _getRain();
         drop->setVisible(true);
-        const float x = float(randomBelow(int(2 * w)));
-        drop->setPosition(x, h + drop->getContentSize().height / 2 + 10);
-        drop->setRotation(40);
+        _launchRainDrop(drop);
         fallingRain.emplace_back(drop);
     }
     if (randomBelow(10) == 9) {
         engine::Sprite* piece = _getTrash();
         piece->setVisible(true);
-        const float y = float(randomBelow(int(h))) - h / 2 + 1;
-        piece->setPosition(w + piece->getContentSize().width / 2 + 10, y);
-        piece->setRotation(140);
-        piece->setColor(_getColor());
-        piece->setScale(float(randomBelow(31) + 1) / 100 + 0.15f);
+        _launchTrashPiece(piece);
         flyingTrash.emplace_back(piece);
     }
 }
