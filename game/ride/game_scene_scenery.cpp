@@ -46,6 +46,15 @@ constexpr int kTrailTypes = int(sizeof kTrails / sizeof kTrails[0]);
 
 constexpr double kJumpRecheck = 0.1;  // while airborne, look again this soon
 
+// The pool's oldest sprite, or a new one made for an empty pool.
+template <class Make>
+engine::Sprite* takeFromPool(std::vector<engine::RefPtr<engine::Sprite>>& pool, Make make) {
+    if (pool.empty()) pool.emplace_back(make());
+    engine::RefPtr<engine::Sprite> sprite = pool.front();
+    pool.erase(pool.begin());
+    return sprite.get();  // the scene's tree keeps it alive
+}
+
 }  // namespace
 
 engine::Node* GameScene::_createHouse() {
@@ -146,16 +155,6 @@ void GameScene::_launchRainDrop(engine::Sprite* drop) {
     drop->setRotation(40);
 }
 
-engine::Sprite* GameScene::_getTrash() {
-    if (trashPool.empty()) trashPool.emplace_back(_makeTrashPiece());
-    engine::RefPtr<engine::Sprite> piece = trashPool.front();
-    trashPool.erase(trashPool.begin());
-    return piece.get();  // the scene's tree keeps it alive
-}
+engine::Sprite* GameScene::_getTrash() { return takeFromPool(trashPool, [this] { return _makeTrashPiece(); }); }
 
-engine::Sprite* GameScene::_getRain() {
-    if (rainPool.empty()) rainPool.emplace_back(_makeRainDrop());
-    engine::RefPtr<engine::Sprite> drop = rainPool.front();
-    rainPool.erase(rainPool.begin());
-    return drop.get();
-}
+engine::Sprite* GameScene::_getRain() { return takeFromPool(rainPool, [this] { return _makeRainDrop(); }); }
