@@ -14,6 +14,7 @@
 #include "engine/scene/layer_color.h"
 #include "engine/store/user_default.h"
 #include "ride/random_draw.h"
+#include "ride/street_layout.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void GameScene::_buildStrips() {
     engine::Node* grass = makeStrip(100, 330);
     for (int i = 0; i < 10; ++i) {
         auto* tile = engine::Sprite::create("grass.png");
-        tile->setPosition((i - 1) * 568.5f, 0);
+        tile->setPosition((i - 1) * kGrassStep, 0);
         tile->setColor(tint);
         grass->addChild(tile);
         grassTiles.emplace_back(tile);
@@ -145,7 +146,7 @@ void GameScene::_buildStrips() {
     engine::Node* city = makeStrip(100, 1250);
     for (int i = 0; i < 10; ++i) {
         auto* tile = engine::Sprite::create("back_city.png");
-        tile->setPosition((i - 1) * 780.0f, 0);
+        tile->setPosition((i - 1) * kCityStep, 0);
         tile->setRotation(-6);
         tile->setColor(tint);
         city->addChild(tile);
@@ -155,7 +156,7 @@ void GameScene::_buildStrips() {
     engine::Node* street = makeStrip(100, 750);
     for (int i = 0; i < 30; ++i) {
         engine::Node* house = _createHouse();
-        house->setPosition((i - 1) * 280.0f, 0);
+        house->setPosition((i - 1) * kHouseStep, 0);
         house->setRotation(-50);  // upright on screen
         street->addChild(house);
         houses.emplace_back(house);
@@ -164,7 +165,7 @@ void GameScene::_buildStrips() {
     engine::Node* road = makeStrip(100, 730);
     for (int i = 0; i < 10; ++i) {
         auto* tile = engine::Sprite::create("road.png");
-        tile->setPosition((i - 1) * 635.0f, 0);
+        tile->setPosition((i - 1) * kRoadStep, 0);
         tile->setColor(tint);
         road->addChild(tile);
         roadTiles.emplace_back(tile);

@@ -3,11 +3,11 @@
 // track; lane 2 lies 70 above lane 1 in the track's frame.
 #include "ride/game_scene.h"
 #include "ride/random_draw.h"
+#include "ride/street_layout.h"
 
 namespace {
 
 constexpr float kAhead = 1000;    // where every pattern starts, in track units
-constexpr float kLaneGap = 70;    // lane 2's y over lane 1's
 
 // By ambience 0..4; anything else is untinted.
 const engine::Color3B kTints[] = {

@@ -8,16 +8,13 @@
 #include "engine/actions/action.h"
 #include "ride/game_scene.h"
 #include "ride/random_draw.h"
+#include "ride/street_layout.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
 const float kCos50 = std::cos(50 * kPi / 180);
 const float kSin50 = std::sin(50 * kPi / 180);
-
-constexpr float kStripStep = 568.5f;  // grass and road wrap with the same step
-constexpr float kHouseStep = 280;
-constexpr float kCityStep = 780;
 
 // Moves a wrapped tile behind the last one of its strip, keeping strip order.
 template <class T>
@@ -94,7 +91,7 @@ void GameScene::_moveLists() {
     for (size_t i = grassTiles.size(); i-- > 0;) {
         engine::Sprite* tile = grassTiles[i].get();
         tile->setPositionX(tile->getPositionX() - speed);
-        if (tile->getPositionX() < -tile->getContentSize().width / 2) wrapToEnd(grassTiles, i, kStripStep);
+        if (tile->getPositionX() < -tile->getContentSize().width / 2) wrapToEnd(grassTiles, i, kGrassStep);
     }
     for (size_t i = trails.size(); i-- > 0;) {
         engine::Sprite* mark = trails[i].get();
@@ -108,7 +105,7 @@ void GameScene::_moveLists() {
     for (size_t i = roadTiles.size(); i-- > 0;) {
         engine::Sprite* tile = roadTiles[i].get();
         tile->setPositionX(tile->getPositionX() - speed);
-        if (tile->getPositionX() < -tile->getContentSize().width / 2 - 100) wrapToEnd(roadTiles, i, kStripStep);
+        if (tile->getPositionX() < -tile->getContentSize().width / 2 - 100) wrapToEnd(roadTiles, i, kRoadWrapStep);
     }
     for (size_t i = houses.size(); i-- > 0;) {
         engine::Node* house = houses[i].get();

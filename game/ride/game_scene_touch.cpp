@@ -3,10 +3,10 @@
 #include "app/w_audio_control.h"
 #include "engine/actions/action.h"
 #include "ride/game_scene.h"
+#include "ride/street_layout.h"
 
 namespace {
 
-constexpr float kLaneGap = 70;
 constexpr float kJumpHeight = 200;
 
 // The jump's timing factor: the highest threshold baseSpeed reaches wins.
