@@ -68,7 +68,7 @@ HomeScene::HomeScene() : visibleSize(engine::Director::get().getVisibleSize()) {
 
 HomeScene::~HomeScene() { engine::Director::get().getEventDispatcher().removeEventListener(swipeListener_.get()); }
 
-bool HomeScene::setUp() {
+void HomeScene::setUp() {
     // Coming back from the shop, the music already playing goes on.
     WAudioControl::getInstance()->playBackgroundMusic("Music.mp3", true, {});
 
@@ -86,7 +86,6 @@ bool HomeScene::setUp() {
     _changeCharacter(ridesFirstCharacter(bike->getType()));
     _showArrows();
     settingsPage_.addNameLabels();
-    return true;
 }
 
 void HomeScene::_addButtons() {

@@ -33,7 +33,7 @@ public:
 protected:
     HomeScene();
     ~HomeScene() override;
-    bool setUp();
+    void setUp();
 
     void _nextAndBack(bool next);
     void _changeCharacter(bool firstCharacter);

@@ -60,7 +60,7 @@ ScoreScene* ScoreScene::scene() {
 ScoreScene::ScoreScene() : visibleSize(engine::Director::get().getVisibleSize()) {}
 
 // The results screen starts no music: the ride's end has stopped all sound.
-bool ScoreScene::setUp() {
+void ScoreScene::setUp() {
     background = menus::addPanel(this, "img_shop_bg.png");
     menus::addCentreBacking(background);
     _addHeader();
@@ -71,7 +71,6 @@ bool ScoreScene::setUp() {
     _addRiderStage();
     _addSharePage();
     settingsPage_.addNameLabels();
-    return true;
 }
 
 // The score, and the best score under its title, on the header.

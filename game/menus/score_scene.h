@@ -38,7 +38,7 @@ protected:
     ScoreScene();
     ~ScoreScene() override = default;
     void update(float dt) override;
-    bool setUp();
+    void setUp();
 
     engine::Size visibleSize;
     engine::Sprite* background = nullptr;

@@ -46,7 +46,7 @@ ShopScene::ShopScene()
 
 ShopScene::~ShopScene() { engine::Director::get().getEventDispatcher().removeEventListener(swipeListener_.get()); }
 
-bool ShopScene::setUp() {
+void ShopScene::setUp() {
     // Coming from the home screen, the music already playing goes on.
     WAudioControl::getInstance()->playBackgroundMusic("Music.mp3", true, {});
 
@@ -62,7 +62,6 @@ bool ShopScene::setUp() {
     settingsPage_.addNameLabels();
     _changeLabel();
     _playSound();
-    return true;
 }
 
 // The centre backing with the name, the settings page, play, and the top row.

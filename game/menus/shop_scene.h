@@ -35,7 +35,7 @@ protected:
     ShopScene();
     ~ShopScene() override;
     void update(float dt) override;
-    bool setUp();
+    void setUp();
 
     void _changeLabel();
     void _playSound();

@@ -74,7 +74,7 @@ GameScene::GameScene()
 // The lists let go of their elements here; the nodes go with the tree.
 GameScene::~GameScene() = default;
 
-bool GameScene::_setUp() {
+void GameScene::_setUp() {
     WAudioControl::getInstance()->playBackgroundMusic("Music_1.mp3", true, nullptr);
 
     // One item of each kind, dropped at once: their pictures are loaded before the first pattern.
@@ -94,7 +94,6 @@ bool GameScene::_setUp() {
     if (engine::UserDefault::get().getBoolForKey(keys::RECORD, true)) Inapp::getInstance()->startRecord();
     runAction(engine::Sequence::create(engine::DelayTime::create(2.0), engine::CallFunc::create([this] { _counterScore(); })));
     _createShadow();
-    return true;
 }
 
 // Sky colour, sky tile, header and the grass in the lower-left corner.

@@ -102,7 +102,7 @@ protected:
 
 private:
     // Set-up, in its order.
-    bool _setUp();
+    void _setUp();
     engine::Sprite* _buildBackdrop();  // returns the header, which holds the score
     void _buildStrips();
     void _buildHud(engine::Sprite* header);
