@@ -58,7 +58,7 @@ GameScene::GameScene()
     ambience = store.getIntegerForKey(keys::STATE, 0);
     int next = ambience + 1;
     store.setIntegerForKey(keys::STATE, next >= kAmbienceCount ? 0 : next);
-    isRainy = ambience == 0 ? false : lrand48() % 2 == 1;
+    isRainy = ambience == 0 ? false : randomBelow(2) == 1;
 
     // Room for the busiest moment of a ride, so the frame step never grows a list.
     items.reserve(64);
