@@ -38,26 +38,24 @@ void ActionManager::compact() {
     // `dying` goes out of scope here, with entries_ already consistent.
 }
 
-void ActionManager::removeAction(Action* action) {
+template <class Match>
+void ActionManager::retireWhere(Match match) {
     bool found = false;
     for (std::vector<Entry>* list : {&entries_, &added_})
         for (Entry& e : *list)
-            if (!e.removed && e.action == action) {
+            if (!e.removed && match(e)) {
                 retire(e);
                 found = true;
             }
     if (found && !updating_) compact();
 }
 
+void ActionManager::removeAction(Action* action) {
+    retireWhere([action](const Entry& e) { return e.action == action; });
+}
+
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    bool found = false;
-    for (std::vector<Entry>* list : {&entries_, &added_})
-        for (Entry& e : *list)
-            if (!e.removed && e.target == target) {
-                retire(e);
-                found = true;
-            }
-    if (found && !updating_) compact();
+    retireWhere([target](const Entry& e) { return e.target == target; });
 }
 
 void ActionManager::removeAllActions() {

@@ -36,6 +36,8 @@ private:
     };
     void retire(Entry& entry);  // stops it and marks it for removal
     void compact();             // drops the retired entries (only outside update())
+    template <class Match>
+    void retireWhere(Match match);  // retires every live entry that matches, then compacts if it may
 
     std::vector<Entry> entries_;
     std::vector<Entry> added_;  // actions added during update()
