@@ -23,6 +23,17 @@ double leftOver(double given, const Action& finished) { return std::max(0.0, giv
 // values beyond 1 on the way.
 Vec2 lerp(Vec2 from, Vec2 to, float t) { return t == 1 ? to : from + (to - from) * t; }
 
+// Sequence and Spawn keep the actions given, nulls left out, and copy them
+// one by one when cloned.
+void keepGiven(const std::vector<Action*>& given, std::vector<RefPtr<Action>>& kept) {
+    for (Action* a : given)
+        if (a) kept.emplace_back(a);
+}
+
+void cloneEach(const std::vector<RefPtr<Action>>& from, std::vector<RefPtr<Action>>& into) {
+    for (const RefPtr<Action>& a : from) into.emplace_back(a->clone());
+}
+
 }  // namespace
 
 // ---- base classes ----
@@ -183,8 +194,7 @@ Action* DelayTime::clone() const { return new DelayTime(duration_); }
 
 Sequence* Sequence::create(std::vector<Action*> actions) {
     Sequence* sequence = new Sequence();
-    for (Action* a : actions)
-        if (a) sequence->actions_.emplace_back(a);
+    keepGiven(actions, sequence->actions_);
     return sequence;
 }
 
@@ -225,14 +235,13 @@ double Sequence::getDuration() const {
 
 Action* Sequence::clone() const {
     Sequence* copy = new Sequence();
-    for (const RefPtr<Action>& a : actions_) copy->actions_.emplace_back(a->clone());
+    cloneEach(actions_, copy->actions_);
     return copy;
 }
 
 Spawn* Spawn::create(std::vector<Action*> actions) {
     Spawn* spawn = new Spawn();
-    for (Action* a : actions)
-        if (a) spawn->actions_.emplace_back(a);
+    keepGiven(actions, spawn->actions_);
     return spawn;
 }
 
@@ -266,7 +275,7 @@ double Spawn::getDuration() const {
 
 Action* Spawn::clone() const {
     Spawn* copy = new Spawn();
-    for (const RefPtr<Action>& a : actions_) copy->actions_.emplace_back(a->clone());
+    cloneEach(actions_, copy->actions_);
     return copy;
 }
 
