@@ -8,13 +8,13 @@
 #include "ride/bike.h"
 #include "ride/game_scene.h"
 #include "ride/item.h"
+#include "ride/jump_timing.h"
+#include "ride/street_layout.h"
 
 namespace pilot {
 namespace {
 
 constexpr int kLookAhead = 70;       // frames tried ahead (a jump is 36)
-constexpr float kJumpRise = 200;     // the ride's jump height
-constexpr float kLaneTwoY = 70;      // the second lane's local y
 constexpr float kMargin = 6;         // points of room kept around every obstacle
 constexpr int kLastMoment = 3;       // frames before a hit when any move beats none
 
@@ -28,7 +28,7 @@ bool laneOneAfter(const Situation& s, Move move) {
 int firstHit(const Situation& s, Move move) {
     bool laneOne = laneOneAfter(s, move);
     bool jumpNow = move == Move::Jump || move == Move::LaneAndJump;
-    float baseY = laneOne ? 0 : kLaneTwoY;
+    float baseY = laneOne ? 0 : kLaneGap;
     for (int k = 1; k <= kLookAhead; ++k) {
         float lift = 0;
         if (jumpNow) lift = jumpHeight(k, s.jumpFrames);
@@ -49,7 +49,7 @@ int firstHit(const Situation& s, Move move) {
 float jumpHeight(int frame, int frames) {
     if (frame <= 0 || frame >= frames) return 0;
     float t = float(frame) / float(frames);
-    return kJumpRise * 4 * t * (1 - t);
+    return kJumpHeight * 4 * t * (1 - t);
 }
 
 Move decide(const Situation& s) {
@@ -75,7 +75,7 @@ Situation look(const GameScene& ride, int framesIntoJump) {
     s.onLaneOne = ride.onLaneOne;
     s.speed = ride.speed;
     // The ride's jump timing: f x 0.5 s with f from the base speed.
-    float f = ride.baseSpeed >= 27.5f ? 0.8f : ride.baseSpeed >= 23.5f ? 0.9f : ride.baseSpeed >= 20.5f ? 1.05f : 1.2f;
+    float f = jumpFactor(ride.baseSpeed);
     s.jumpFrames = int(f * 0.5f * 60 + 0.5f);
     s.framesIntoJump = framesIntoJump;
     s.things.reserve(ride.items.size());

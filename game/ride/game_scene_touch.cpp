@@ -3,27 +3,8 @@
 #include "app/w_audio_control.h"
 #include "engine/actions/action.h"
 #include "ride/game_scene.h"
+#include "ride/jump_timing.h"
 #include "ride/street_layout.h"
-
-namespace {
-
-constexpr float kJumpHeight = 200;
-
-// The jump's timing factor: the highest threshold baseSpeed reaches wins.
-struct JumpTiming {
-    float fromSpeed;
-    float factor;
-};
-const JumpTiming kJumpTimings[] = {{27.5f, 0.8f}, {23.5f, 0.9f}, {20.5f, 1.05f}};
-constexpr float kSlowJumpFactor = 1.2f;
-
-float jumpFactor(float baseSpeed) {
-    for (const JumpTiming& timing : kJumpTimings)
-        if (baseSpeed >= timing.fromSpeed) return timing.factor;
-    return kSlowJumpFactor;
-}
-
-}  // namespace
 
 bool GameScene::touchBegan(engine::Touch* touch, engine::Event* /*event*/) {
     using namespace engine;
