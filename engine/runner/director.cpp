@@ -15,6 +15,12 @@ constexpr double kFadeEndTolerance = 1e-6;
 
 RefPtr<Node> keepAlive(Node* node) { return node->referenceCount() > 0 ? RefPtr<Node>(node) : RefPtr<Node>(); }
 
+// Erases the steps marked removed, keeping the others in their order.
+template <class Steps>
+void dropRemoved(Steps& steps) {
+    steps.erase(std::remove_if(steps.begin(), steps.end(), [](const auto& s) { return s.removed; }), steps.end());
+}
+
 }  // namespace
 
 // Never destroyed: nodes that outlive main's scope still unregister from it.
@@ -140,9 +146,7 @@ void Director::unscheduleUpdate(Node* node) {
     for (std::vector<Step>* list : {&steps_, &stepsAdded_})
         for (Step& s : *list)
             if (s.node == node) s.removed = true;
-    if (!updating_)
-        steps_.erase(std::remove_if(steps_.begin(), steps_.end(), [](const Step& s) { return s.removed; }),
-                     steps_.end());
+    if (!updating_) dropRemoved(steps_);
 }
 
 void Director::runSteps(double dt) {
@@ -153,7 +157,7 @@ void Director::runSteps(double dt) {
         steps_[i].node->update(float(dt));
     }
     updating_ = false;
-    steps_.erase(std::remove_if(steps_.begin(), steps_.end(), [](const Step& s) { return s.removed; }), steps_.end());
+    dropRemoved(steps_);
     for (const Step& s : stepsAdded_)
         if (!s.removed) steps_.push_back(s);
     stepsAdded_.clear();
