@@ -16,6 +16,8 @@ constexpr float kPi = 3.14159265358979f;
 const float kCos50 = std::cos(50 * kPi / 180);
 const float kSin50 = std::sin(50 * kPi / 180);
 
+constexpr int kPiggyBank = 12;  // the vehicle that doubles every coin
+
 // Moves a wrapped tile behind the last one of its strip, keeping strip order.
 template <class T>
 void wrapToEnd(std::vector<engine::RefPtr<T>>& strip, size_t i, float step) {
@@ -236,7 +238,7 @@ void GameScene::_crash(Item* item) {
 void GameScene::_pickUp(size_t index) {
     using namespace engine;
     play("Coin.mp3");
-    coins += bike->getType() == 12 ? 2 : 1;
+    coins += bike->getType() == kPiggyBank ? 2 : 1;
     RefPtr<Item> coin = items[index];
     items.erase(items.begin() + long(index));
     coin->runAction(Sequence::create(DelayTime::create(0.5), MoveTo::create(0.7, Vec2(100, 630))));
