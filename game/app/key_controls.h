@@ -26,8 +26,6 @@ public:
     // Appends the touches due this frame; call once before every frame.
     void pump(std::vector<engine::InputEvent>& out);
 
-    bool idle() const { return planned_.empty(); }
-
     // Where the gestures touch, in design points.
     static constexpr engine::Vec2 kLaneTap{160, 568};
     static constexpr engine::Vec2 kJumpTap{480, 568};
