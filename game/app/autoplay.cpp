@@ -97,7 +97,7 @@ void Autoplay::tap(engine::Vec2 at, std::vector<engine::InputEvent>& out) {
 void Autoplay::swipeLeft(std::vector<engine::InputEvent>& out) {
     using Kind = engine::InputEvent::Kind;
     int id = nextTouchId_++;
-    engine::Vec2 from(320, 265), to(200, 265);
+    const engine::Vec2 from = KeyControls::kSwipeStart, to = from - engine::Vec2(120, 0);
     out.push_back(engine::InputEvent::touch(Kind::TouchBegan, id, from));
     // Moved and ended together on the next frame: one step needs only the move.
     ending_.push_back(engine::InputEvent::touch(Kind::TouchMoved, id, to));

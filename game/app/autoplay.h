@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "app/key_controls.h"
 #include "engine/input/input_event.h"
 
 class Autoplay {
@@ -20,12 +21,13 @@ public:
     // Appends this frame's touches; call once before every frame.
     void think(std::vector<engine::InputEvent>& out);
 
-    // The screens' buttons, in design points.
-    static constexpr engine::Vec2 kPlay{320, 180};
+    // The screens' buttons, in design points; play and the ride's two
+    // halves are where the keys tap too.
+    static constexpr engine::Vec2 kPlay = KeyControls::kPlayTap;
     static constexpr engine::Vec2 kShop{557, 45};
     static constexpr engine::Vec2 kBuyOrSelect{320, 350};
-    static constexpr engine::Vec2 kLane{160, 568};
-    static constexpr engine::Vec2 kJump{480, 568};
+    static constexpr engine::Vec2 kLane = KeyControls::kLaneTap;
+    static constexpr engine::Vec2 kJump = KeyControls::kJumpTap;
 
 private:
     void ride(std::vector<engine::InputEvent>& out);
