@@ -128,14 +128,13 @@ void Bike::setType(int newType) {
     if (type < 0 || type >= kTypeCount) return;  // an unknown type keeps the look it had
 
     const VehicleLook& look = kLooks[type];
+    body->setPosition(look.bodyAt);
     if (locked && look.lock) {
         rider->setVisible(false);
         show(body, look.lock);
-        body->setPosition(look.bodyAt);
     } else {
         rider->setVisible(true);
         show(body, look.vehicle);
-        body->setPosition(look.bodyAt);
         show(rider, look.rider);
         engine::Size bodySize = body->getContentSize(), riderSize = rider->getContentSize();
         rider->setPosition(bodySize.width / 2 + look.riderOffset.x, riderSize.height / 2 + look.riderOffset.y);
