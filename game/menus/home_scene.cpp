@@ -24,7 +24,6 @@ constexpr engine::Color3B kArrowYellow(255, 255, 0);
 constexpr int kLastType = Config::kVehicleCount - 1;
 // Swipes start only in the band where the vehicle stands (screen y).
 constexpr float kSwipeBandLow = 100, kSwipeBandHigh = 400;
-constexpr float kSwipeLength = 70;
 
 // One rider character of the screen: its picture pattern and first frame.
 struct Character {
@@ -174,7 +173,7 @@ void HomeScene::touchMoved(engine::Touch* touch, engine::Event*) {
     touchCurrent = touch->getLocation();
     if (!swipeArmed) return;
     const float dx = touchCurrent.x - touchStart.x;
-    if (dx < kSwipeLength && -dx < kSwipeLength) return;
+    if (dx < menus::kCarouselSwipe && -dx < menus::kCarouselSwipe) return;
     // A finger moving right brings the previous vehicle.
     _nextAndBack(dx <= 0);
 }

@@ -18,6 +18,9 @@ class WButton;
 
 namespace menus {
 
+// How far a finger travels across a vehicle carousel (home, shop) to step it once.
+constexpr float kCarouselSwipe = 70;
+
 // Adds the plain blue backdrop and the panel made from `file` to the scene,
 // the panel at rest.
 engine::Sprite* addPanel(engine::Scene* scene, const std::string& file);

@@ -22,7 +22,6 @@ constexpr const char* kTag = "ShopScene";
 constexpr engine::Color3B kYellow(255, 255, 0);
 constexpr int kLastType = Config::kVehicleCount - 1;
 constexpr float kSpacing = 310;
-constexpr float kSwipeLength = 70;
 constexpr double kStepSeconds = 0.2;
 
 // The centre vehicle stands large and opaque, its neighbours small and faded.
@@ -153,7 +152,7 @@ bool ShopScene::touchBegan(engine::Touch* touch, engine::Event*) {
 void ShopScene::touchMoved(engine::Touch* touch, engine::Event*) {
     touchCurrent = touch->getLocation();
     if (!swipeArmed) return;
-    if (std::abs(touchCurrent.x - touchStart.x) < kSwipeLength) return;
+    if (std::abs(touchCurrent.x - touchStart.x) < menus::kCarouselSwipe) return;
     // A finger moving right steps back to the previous vehicle.
     _nextAndBack(touchCurrent.x > touchStart.x);
 }
