@@ -13,6 +13,7 @@
 #include "engine/runner/director.h"
 #include "engine/scene/layer_color.h"
 #include "engine/store/user_default.h"
+#include "menus/menu_panel.h"
 #include "ride/random_draw.h"
 #include "ride/street_layout.h"
 
@@ -199,8 +200,7 @@ void GameScene::_buildHud(engine::Sprite* header) {
     gameLayer->addChild(coinIcon, kHudZ);
 
     coinLabel = engine::Label::createWithTTF("0", "JKPolar.ttf", 50);
-    const engine::Vec2 iconAt = coinIcon->getPosition();
-    coinLabel->setPosition(iconAt.x + coinLabel->getContentSize().width / 2 + icon.width / 2 + 5, iconAt.y - 3);
+    menus::placeBesideCoin(coinLabel, coinIcon);  // once: the ride's counter stays where "0" put it
     coinLabel->setColor(yellow);
     gameLayer->addChild(coinLabel, kHudZ);
 
