@@ -94,8 +94,7 @@ void ActionManager::update(double dt) {
         Node* target = entries_[i].target;
         // A callback may remove the node it runs on: keep it alive until its
         // action is done stepping. (A node nobody owns yet has nothing to lose.)
-        RefPtr<Node> keepAlive;
-        if (target->referenceCount() > 0) keepAlive = target;
+        RefPtr<Node> hold = keepAlive(target);
         action->step(dt);
         if (!entries_[i].removed && action->isDone()) retire(entries_[i]);
     }

@@ -69,4 +69,12 @@ private:
     T* p_ = nullptr;
 };
 
+// A hold on an object for the length of a call that may let it go (a
+// callback removing the node it runs on). An object nobody owns yet gets
+// none: holding it would delete it when the hold ends.
+template <class T>
+RefPtr<T> keepAlive(T* object) {
+    return object && object->referenceCount() > 0 ? RefPtr<T>(object) : RefPtr<T>();
+}
+
 }  // namespace engine

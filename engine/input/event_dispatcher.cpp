@@ -27,9 +27,6 @@ void rankInDrawOrder(Node* node, std::unordered_map<const Node*, int>& rank) {
     for (; i < children.size(); ++i) rankInDrawOrder(children[i].get(), rank);
 }
 
-// A handler may remove the node it belongs to; it stays alive for the call.
-RefPtr<Node> keepAlive(Node* node) { return node->referenceCount() > 0 ? RefPtr<Node>(node) : RefPtr<Node>(); }
-
 // Listeners of removed nodes have no node; nodes outside the scenes are not asked.
 bool isAskable(const Node* node) { return node && node->isInRunningScene(); }
 
@@ -109,7 +106,7 @@ void EventDispatcher::touchBegan(int id, Vec2 location) {
     Event event;
     for (const ListenerRef& l : listenersInPriorityOrder()) {
         if (!isAskable(l->node_) || !l->onTouchBegan) continue;
-        RefPtr<Node> node = keepAlive(l->node_);
+        RefPtr<Node> node = keepAlive(l->node_);  // a handler may remove the node it belongs to
         auto handler = l->onTouchBegan;  // the handler may replace itself
         if (!handler(active.touch.get(), &event)) continue;
         active.claimers.push_back(l);

@@ -13,8 +13,6 @@ namespace {
 
 constexpr double kFadeEndTolerance = 1e-6;
 
-RefPtr<Node> keepAlive(Node* node) { return node->referenceCount() > 0 ? RefPtr<Node>(node) : RefPtr<Node>(); }
-
 // Erases the steps marked removed, keeping the others in their order.
 template <class Steps>
 void dropRemoved(Steps& steps) {
