@@ -1,6 +1,7 @@
-// GameScene: the frame step. In one fixed order: speed and distance, the
-// counters, weather spawns, every moving list, then the items and their
-// collisions with the rider. All motion is per frame.
+// GameScene: the frame step. In one fixed order: speed and distance (and the
+// next pattern once the distance passes its mark), the counters, weather
+// spawns, every moving list, then the items and their collisions with the
+// rider. All motion is per frame.
 #include <cmath>
 #include <cstdio>
 
