@@ -97,17 +97,16 @@ void HomeScene::_addButtons() {
 }
 
 void HomeScene::_addCharacters() {
-    character1 = engine::Sprite::create(kCharacter1.firstFrame);
-    character1->setAnchorPoint({0.5f, 0});
-    character1->setPosition(730, 430);
-    background->addChild(character1, 2);
-    character1->runAction(characterAnimation(kCharacter1));
-
-    character2 = engine::Sprite::create(kCharacter2.firstFrame);
-    character2->setAnchorPoint({0.5f, 0});
-    character2->setPosition(850, 430);
-    background->addChild(character2, 2);
-    character2->runAction(characterAnimation(kCharacter2));
+    auto addCharacter = [this](const Character& look, float x) {
+        engine::Sprite* character = engine::Sprite::create(look.firstFrame);
+        character->setAnchorPoint({0.5f, 0});
+        character->setPosition(x, 430);
+        background->addChild(character, 2);
+        character->runAction(characterAnimation(look));
+        return character;
+    };
+    character1 = addCharacter(kCharacter1, 730);
+    character2 = addCharacter(kCharacter2, 850);
 }
 
 // The logo flies in from the lower left; its bands follow it in.
