@@ -26,10 +26,7 @@ Node* Node::create() { return new Node(); }
 Node::Node() : arrival_(nextArrival()) {}
 
 Node::~Node() {
-    Director& director = Director::get();
-    director.getActionManager().removeAllActionsFromTarget(this);
-    director.unscheduleUpdate(this);
-    director.getEventDispatcher().removeEventListenersForTarget(this);
+    stopOwnWork();
     // Children someone else still holds leave the tree with us: they stop
     // everything they were doing and forget their dead parent.
     for (const RefPtr<Node>& child : children_) {
@@ -175,11 +172,16 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (inChildren != children_.end()) children_.erase(inChildren);  // may delete the child
 }
 
-void Node::cleanup() {
+// This node's actions, per-frame step and touch listeners, not its children's.
+void Node::stopOwnWork() {
     Director& director = Director::get();
     director.getActionManager().removeAllActionsFromTarget(this);
-    unscheduleUpdate();
+    director.unscheduleUpdate(this);
     director.getEventDispatcher().removeEventListenersForTarget(this);
+}
+
+void Node::cleanup() {
+    stopOwnWork();
     for (const RefPtr<Node>& child : children_) child->cleanup();
 }
 

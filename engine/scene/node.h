@@ -130,6 +130,7 @@ private:
     void markTransformDirty();
     void detachChild(Node* child, bool cleanup);
     void cleanup();  // stops actions, per-frame step and touch listeners, recursively
+    void stopOwnWork();
 
     Vec2 position_;
     Vec2 anchor_;
