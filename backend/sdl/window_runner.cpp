@@ -20,7 +20,6 @@
 #include "engine/render/renderer.h"
 #include "engine/runner/application.h"
 #include "engine/runner/director.h"
-#include "engine/store/user_default.h"
 
 namespace engine {
 namespace {
@@ -108,8 +107,8 @@ bool WindowRunner::open() {
 bool WindowRunner::launch(const std::function<Application*()>& makeApp) {
     Impl& s = *impl_;
     FileUtils::get().setAssetsPath(s.options.assetsDir.empty() ? defaultAssetsDir() : s.options.assetsDir);
+    // The store reads the save of a new writable folder by itself.
     FileUtils::get().setWritablePath(s.options.dataDir);
-    UserDefault::get().reload();
     setAudioDevice(new MixerAudioDevice());
 
     s.app.reset(makeApp());
