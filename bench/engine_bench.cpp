@@ -24,6 +24,8 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 
+using namespace backend;
+
 using namespace engine;
 
 namespace {

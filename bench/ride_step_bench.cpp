@@ -17,6 +17,8 @@
 #include "engine/runner/director.h"
 #include "ride/game_scene.h"
 
+using namespace lanehop;
+
 namespace {
 std::atomic<long> allocations{0};
 }
@@ -34,7 +36,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-GameScene* startRide(engine::HeadlessRunner& runner) {
+GameScene* startRide(backend::HeadlessRunner& runner) {
     runner.launch([] { return new App(); });
     srand48(7);
     GameScene* ride = GameScene::scene();
@@ -45,7 +47,7 @@ GameScene* startRide(engine::HeadlessRunner& runner) {
 }
 
 void BM_RideStepOnly(benchmark::State& state) {
-    engine::HeadlessRunner runner;
+    backend::HeadlessRunner runner;
     GameScene* ride = startRide(runner);
     const long before = allocations.load();
     long frames = 0;
@@ -58,7 +60,7 @@ void BM_RideStepOnly(benchmark::State& state) {
 BENCHMARK(BM_RideStepOnly);
 
 void BM_RideFullFrame(benchmark::State& state) {
-    engine::HeadlessRunner runner;
+    backend::HeadlessRunner runner;
     GameScene* ride = startRide(runner);
     const long before = allocations.load();
     long frames = 0;

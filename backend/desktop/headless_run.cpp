@@ -17,10 +17,10 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    engine::HeadlessRunner::Options runnerOptions;
+    backend::HeadlessRunner::Options runnerOptions;
     runnerOptions.assetsDir = options.assetsDir;
     runnerOptions.dataDir = options.dataDir;  // empty: a temporary folder, so a test run never touches a player's save
-    engine::HeadlessRunner runner(runnerOptions);
+    backend::HeadlessRunner runner(runnerOptions);
     if (!start.begin(options, runner.dataDir(), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

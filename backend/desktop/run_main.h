@@ -1,5 +1,5 @@
 // The `lanehop` program: reads the command line and runs the game in a
-// window or headless. The game's native entry (game/app/main.cpp) hands over
+// window or headless. The game's native entry (backend/desktop/main.cpp) hands over
 // here with the hooks of its session.
 #pragma once
 

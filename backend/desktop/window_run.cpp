@@ -53,13 +53,13 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
     std::string dataDir = options.dataDir;
     if (dataDir.empty()) dataDir = start.replay() ? scratch.make() : userSaveFolder();
 
-    engine::WindowRunner::Options windowOptions;
+    backend::WindowRunner::Options windowOptions;
     windowOptions.assetsDir = options.assetsDir;
     windowOptions.dataDir = dataDir;
     windowOptions.fullscreen = options.fullscreen;
     windowOptions.width = options.windowWidth;
     windowOptions.height = options.windowHeight;
-    engine::WindowRunner runner(windowOptions);
+    backend::WindowRunner runner(windowOptions);
     if (!runner.open()) {
         std::fprintf(stderr,
                      "lanehop: %s; without a display run it headless, e.g.: lanehop --headless --frames 3600 "

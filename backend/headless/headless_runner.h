@@ -20,8 +20,11 @@
 #include "engine/base/types.h"
 
 namespace engine {
-
 class Application;
+}
+
+namespace backend {
+
 class RecordingAudioDevice;
 
 class HeadlessRunner {
@@ -39,7 +42,7 @@ public:
 
     // Creates the application through the factory (the native entry), calls
     // its context attributes and launch callbacks.
-    void launch(const std::function<Application*()>& makeApp);
+    void launch(const std::function<engine::Application*()>& makeApp);
 
     // Runs n frames (nothing runs while the frame loop is stopped, but the
     // clock still advances).
@@ -49,11 +52,11 @@ public:
 
     // Touches in design points (origin bottom-left, y up), delivered at the
     // start of the next frame, in the order given.
-    void touchBegan(Vec2 at, int id = 0);
-    void touchMoved(Vec2 at, int id = 0);
-    void touchEnded(Vec2 at, int id = 0);
+    void touchBegan(engine::Vec2 at, int id = 0);
+    void touchMoved(engine::Vec2 at, int id = 0);
+    void touchEnded(engine::Vec2 at, int id = 0);
     // began, then ended on the next frame.
-    void tap(Vec2 at, int id = 0);
+    void tap(engine::Vec2 at, int id = 0);
 
     // The app going to the background and coming back.
     void enterBackground();
@@ -61,7 +64,7 @@ public:
 
     // Draws the current state now (without advancing) and reads it.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
-    Color4B pixelAt(Vec2 designPoint);
+    engine::Color4B pixelAt(engine::Vec2 designPoint);
     bool saveScreenshot(const std::string& path);
 
     RecordingAudioDevice& audio();
@@ -74,13 +77,4 @@ private:
     uint64_t frame_ = 0;
 };
 
-// The folder of the baked application package for the running binary (or
-// LANEHOP_ASSETS when set); the window runner uses it too.
-std::string defaultAssetsDir();
-// The package folder a binary in `executableFolder` (absolute, no trailing
-// slash) uses: the first that exists of <folder>/package,
-// <folder>/../share/lanehop/package (an install under any prefix), the build
-// tree's package and the configured install's; <folder>/package when none does.
-std::string assetsDirFor(const std::string& executableFolder);
-
-}  // namespace engine
+}  // namespace backend

@@ -9,7 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 
-namespace engine {
+namespace backend {
 namespace {
 
 // A sound counts as over when less than this is left: the frame clock adds up
@@ -116,10 +116,10 @@ int RecordingAudioDevice::countPlays(const std::string& file) const {
 double RecordingAudioDevice::durationOf(const std::string& file) {
     auto cached = durations_.find(file);
     if (cached != durations_.end()) return cached->second;
-    const double seconds = soundDurationSeconds(FileUtils::get().fullPathForFilename(file));
-    if (seconds <= 0) logError("audio", "cannot play sound \"%s\": missing or not a sound file", file.c_str());
+    const double seconds = soundDurationSeconds(engine::FileUtils::get().fullPathForFilename(file));
+    if (seconds <= 0) engine::logError("audio", "cannot play sound \"%s\": missing or not a sound file", file.c_str());
     durations_[file] = seconds;
     return seconds;
 }
 
-}  // namespace engine
+}  // namespace backend

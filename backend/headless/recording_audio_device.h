@@ -10,9 +10,9 @@
 
 #include "engine/audio/audio_device.h"
 
-namespace engine {
+namespace backend {
 
-class RecordingAudioDevice : public AudioDevice {
+class RecordingAudioDevice : public engine::AudioDevice {
 public:
     struct Event {
         enum Kind { Play, SetVolume, Stop, Pause, Resume, StopAll, PauseAll, ResumeAll } kind;
@@ -65,4 +65,4 @@ private:
     double now_ = 0;
 };
 
-}  // namespace engine
+}  // namespace backend

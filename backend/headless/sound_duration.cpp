@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-namespace engine {
+namespace backend {
 namespace {
 
 struct FrameHeader {
@@ -129,4 +129,4 @@ double soundDurationSeconds(const std::string& path) {
     return mp3Duration(data);
 }
 
-}  // namespace engine
+}  // namespace backend

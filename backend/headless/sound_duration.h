@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace engine {
+namespace backend {
 
 // Seconds of sound in an MP3 (frames counted, the encoder's delay and padding
 // left out when the file records them) or a WAV file; 0 when the file is
 // missing, empty or neither.
 double soundDurationSeconds(const std::string& path);
 
-}  // namespace engine
+}  // namespace backend

@@ -12,7 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 
-namespace engine {
+namespace backend {
 namespace {
 
 constexpr int kFrequency = 44100;
@@ -63,7 +63,7 @@ MixerAudioDevice::~MixerAudioDevice() {
 
 bool MixerAudioDevice::openDevice() {
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
-        logError("audio", "SDL_mixer cannot decode MP3 (%s): MP3 sounds will be skipped", Mix_GetError());
+        engine::logError("audio", "SDL_mixer cannot decode MP3 (%s): MP3 sounds will be skipped", Mix_GetError());
     if (openMixer()) return true;
     const std::string reason = SDL_GetError();
     // The dummy driver is never picked on its own; it has to be asked for by
@@ -78,10 +78,10 @@ bool MixerAudioDevice::openDevice() {
         if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (opened)
-        logInfo("audio", "no sound device (%s): sounds play silently on SDL's \"dummy\" audio driver",
+        engine::logInfo("audio", "no sound device (%s): sounds play silently on SDL's \"dummy\" audio driver",
                 reason.c_str());
     else
-        logError("audio", "no sound device (%s) and no \"dummy\" audio driver (%s): sounds end at once",
+        engine::logError("audio", "no sound device (%s) and no \"dummy\" audio driver (%s): sounds end at once",
                  reason.c_str(), SDL_GetError());
     return opened;
 }
@@ -104,9 +104,9 @@ void MixerAudioDevice::onChannelFinished(int channel) {
 Mix_Chunk* MixerAudioDevice::chunkFor(const std::string& file) {
     auto cached = chunks_.find(file);
     if (cached != chunks_.end()) return cached->second;
-    const std::string path = FileUtils::get().fullPathForFilename(file);
+    const std::string path = engine::FileUtils::get().fullPathForFilename(file);
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) logError("audio", "cannot play sound \"%s\" (%s): %s", file.c_str(), path.c_str(), Mix_GetError());
+    if (!chunk) engine::logError("audio", "cannot play sound \"%s\" (%s): %s", file.c_str(), path.c_str(), Mix_GetError());
     chunks_[file] = chunk;  // a failure is remembered too: one line per file
     return chunk;
 }
@@ -139,7 +139,7 @@ int MixerAudioDevice::play(const std::string& file, bool loop, float volume) {
             channelOfId_[id] = channel;
             return id;
         }
-        logError("audio", "cannot start sound \"%s\": %s", file.c_str(), Mix_GetError());
+        engine::logError("audio", "cannot start sound \"%s\": %s", file.c_str(), Mix_GetError());
     }
     std::lock_guard<std::mutex> lock(finishedLock_);
     if (channel != kNoChannel) idOnChannel_[static_cast<size_t>(channel)] = 0;
@@ -215,4 +215,4 @@ std::vector<int> MixerAudioDevice::takeFinished() {
     return out;
 }
 
-}  // namespace engine
+}  // namespace backend

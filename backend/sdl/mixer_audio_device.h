@@ -16,9 +16,9 @@
 
 struct Mix_Chunk;
 
-namespace engine {
+namespace backend {
 
-class MixerAudioDevice : public AudioDevice {
+class MixerAudioDevice : public engine::AudioDevice {
 public:
     // Opens the sound card at 44100 Hz stereo; without one, SDL's "dummy"
     // driver (real time, silent). Only one may exist at a time.
@@ -60,4 +60,4 @@ private:
     std::vector<int> finished_;
 };
 
-}  // namespace engine
+}  // namespace backend

@@ -6,17 +6,19 @@
 #include "engine/render/texture.h"
 
 namespace engine {
-
 class Renderer;
+}
+
+namespace backend {
 
 class PauseOverlay {
 public:
     // Draws the screen, and over it the dimming and the word when `dimmed`.
     // The caller presents the picture.
-    void draw(Renderer& renderer, bool dimmed);
+    void draw(engine::Renderer& renderer, bool dimmed);
 
 private:
-    RefPtr<Texture> word_;  // "PAUSED", made on first use
+    engine::RefPtr<engine::Texture> word_;  // "PAUSED", made on first use
 };
 
-}  // namespace engine
+}  // namespace backend

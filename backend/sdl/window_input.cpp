@@ -5,28 +5,28 @@
 #include "engine/base/log.h"
 #include "engine/runner/view.h"
 
-namespace engine {
+namespace backend {
 namespace {
 
 // Keys the game may turn into touches; the rest of the keyboard is ignored.
 struct KeyBinding {
     SDL_Scancode scancode;
-    Key key;
+    engine::Key key;
 };
 constexpr KeyBinding kKeyBindings[] = {
-    {SDL_SCANCODE_LEFT, Key::Left},   {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_UP, Key::Up},
-    {SDL_SCANCODE_DOWN, Key::Down},   {SDL_SCANCODE_A, Key::A},         {SDL_SCANCODE_D, Key::D},
-    {SDL_SCANCODE_SPACE, Key::Space}, {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_KP_ENTER, Key::Enter},
+    {SDL_SCANCODE_LEFT, engine::Key::Left},   {SDL_SCANCODE_RIGHT, engine::Key::Right}, {SDL_SCANCODE_UP, engine::Key::Up},
+    {SDL_SCANCODE_DOWN, engine::Key::Down},   {SDL_SCANCODE_A, engine::Key::A},         {SDL_SCANCODE_D, engine::Key::D},
+    {SDL_SCANCODE_SPACE, engine::Key::Space}, {SDL_SCANCODE_RETURN, engine::Key::Enter}, {SDL_SCANCODE_KP_ENTER, engine::Key::Enter},
 };
 
 struct PadBinding {
     SDL_GameControllerButton button;
-    Key key;
+    engine::Key key;
 };
 constexpr PadBinding kPadBindings[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
-    {SDL_CONTROLLER_BUTTON_A, Key::PadA},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, engine::Key::PadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, engine::Key::PadRight},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, engine::Key::PadUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, engine::Key::PadDown},
+    {SDL_CONTROLLER_BUTTON_A, engine::Key::PadA},
 };
 
 // A stick counts as pushed past this, and as back in the middle below the
@@ -37,10 +37,10 @@ constexpr int kStickRelease = 8000;
 // A point of the window (in window coordinates) to a design point: the
 // view's frame is the renderer's output, which may have more pixels than the
 // window has coordinates (high-DPI screens).
-Vec2 windowToDesign(const View& view, SDL_Window* window, float x, float y) {
+engine::Vec2 windowToDesign(const engine::View& view, SDL_Window* window, float x, float y) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    Size frame = view.getFrameSize();
+    engine::Size frame = view.getFrameSize();
     float sx = w > 0 ? frame.width / float(w) : 1.0f;
     float sy = h > 0 ? frame.height / float(h) : 1.0f;
     return view.frameToDesign(x * sx, y * sy);
@@ -54,8 +54,8 @@ WindowInput::~WindowInput() {
     for (auto& pad : pads_) SDL_GameControllerClose(pad.second);
 }
 
-WindowInput::Command WindowInput::translate(const SDL_Event& event, const View& view, SDL_Window* window,
-                                            std::vector<InputEvent>& out) {
+WindowInput::Command WindowInput::translate(const SDL_Event& event, const engine::View& view, SDL_Window* window,
+                                            std::vector<engine::InputEvent>& out) {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -85,49 +85,49 @@ WindowInput::Command WindowInput::translate(const SDL_Event& event, const View& 
     }
 }
 
-void WindowInput::touchFromMouse(const SDL_Event& event, const View& view, SDL_Window* window,
-                                 std::vector<InputEvent>& out) {
+void WindowInput::touchFromMouse(const SDL_Event& event, const engine::View& view, SDL_Window* window,
+                                 std::vector<engine::InputEvent>& out) {
     // Mouse events that SDL made from a finger: the finger is already a touch.
     if (event.button.which == SDL_TOUCH_MOUSEID) return;
     if (event.type == SDL_MOUSEMOTION) {
         if (!mouseDown_) return;
-        Vec2 at = windowToDesign(view, window, float(event.motion.x), float(event.motion.y));
-        out.push_back(InputEvent::touch(InputEvent::Kind::TouchMoved, 0, at));
+        engine::Vec2 at = windowToDesign(view, window, float(event.motion.x), float(event.motion.y));
+        out.push_back(engine::InputEvent::touch(engine::InputEvent::Kind::TouchMoved, 0, at));
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
-    Vec2 at = windowToDesign(view, window, float(event.button.x), float(event.button.y));
+    engine::Vec2 at = windowToDesign(view, window, float(event.button.x), float(event.button.y));
     bool down = event.type == SDL_MOUSEBUTTONDOWN;
     if (down == mouseDown_) return;  // a press or release we never saw the other half of
     mouseDown_ = down;
-    out.push_back(InputEvent::touch(down ? InputEvent::Kind::TouchBegan : InputEvent::Kind::TouchEnded, 0, at));
+    out.push_back(engine::InputEvent::touch(down ? engine::InputEvent::Kind::TouchBegan : engine::InputEvent::Kind::TouchEnded, 0, at));
 }
 
-void WindowInput::touchFromFinger(const SDL_Event& event, const View& view, std::vector<InputEvent>& out) {
+void WindowInput::touchFromFinger(const SDL_Event& event, const engine::View& view, std::vector<engine::InputEvent>& out) {
     const SDL_TouchFingerEvent& finger = event.tfinger;
     // Touch events that SDL made from the mouse: the mouse is already touch 0.
     if (finger.touchId == SDL_MOUSE_TOUCHID) return;
     // Finger positions are 0..1 across the window.
-    Size frame = view.getFrameSize();
-    Vec2 at = view.frameToDesign(finger.x * frame.width, finger.y * frame.height);
+    engine::Size frame = view.getFrameSize();
+    engine::Vec2 at = view.frameToDesign(finger.x * frame.width, finger.y * frame.height);
     auto known = fingers_.find(finger.fingerId);
     if (event.type == SDL_FINGERDOWN) {
         if (known != fingers_.end()) return;
         int id = nextFingerTouchId_++;
         fingers_[finger.fingerId] = id;
-        out.push_back(InputEvent::touch(InputEvent::Kind::TouchBegan, id, at));
+        out.push_back(engine::InputEvent::touch(engine::InputEvent::Kind::TouchBegan, id, at));
         return;
     }
     if (known == fingers_.end()) return;
     if (event.type == SDL_FINGERMOTION) {
-        out.push_back(InputEvent::touch(InputEvent::Kind::TouchMoved, known->second, at));
+        out.push_back(engine::InputEvent::touch(engine::InputEvent::Kind::TouchMoved, known->second, at));
         return;
     }
-    out.push_back(InputEvent::touch(InputEvent::Kind::TouchEnded, known->second, at));
+    out.push_back(engine::InputEvent::touch(engine::InputEvent::Kind::TouchEnded, known->second, at));
     fingers_.erase(known);
 }
 
-WindowInput::Command WindowInput::fromKey(const SDL_KeyboardEvent& key, std::vector<InputEvent>& out) {
+WindowInput::Command WindowInput::fromKey(const SDL_KeyboardEvent& key, std::vector<engine::InputEvent>& out) {
     if (key.repeat) return Command::None;  // holding a key is one press
     switch (key.keysym.scancode) {
     case SDL_SCANCODE_P:
@@ -139,20 +139,20 @@ WindowInput::Command WindowInput::fromKey(const SDL_KeyboardEvent& key, std::vec
         break;
     }
     for (const KeyBinding& binding : kKeyBindings) {
-        if (binding.scancode == key.keysym.scancode) out.push_back(InputEvent::keyPress(binding.key));
+        if (binding.scancode == key.keysym.scancode) out.push_back(engine::InputEvent::keyPress(binding.key));
     }
     return Command::None;
 }
 
-WindowInput::Command WindowInput::fromPadButton(const SDL_ControllerButtonEvent& button, std::vector<InputEvent>& out) {
+WindowInput::Command WindowInput::fromPadButton(const SDL_ControllerButtonEvent& button, std::vector<engine::InputEvent>& out) {
     if (button.button == SDL_CONTROLLER_BUTTON_START) return Command::TogglePause;
     for (const PadBinding& binding : kPadBindings) {
-        if (binding.button == button.button) out.push_back(InputEvent::keyPress(binding.key));
+        if (binding.button == button.button) out.push_back(engine::InputEvent::keyPress(binding.key));
     }
     return Command::None;
 }
 
-void WindowInput::fromPadStick(const SDL_ControllerAxisEvent& axis, std::vector<InputEvent>& out) {
+void WindowInput::fromPadStick(const SDL_ControllerAxisEvent& axis, std::vector<engine::InputEvent>& out) {
     bool horizontal = axis.axis == SDL_CONTROLLER_AXIS_LEFTX;
     if (!horizontal && axis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
     int& pushed = horizontal ? stickX_[axis.which] : stickY_[axis.which];
@@ -164,14 +164,14 @@ void WindowInput::fromPadStick(const SDL_ControllerAxisEvent& axis, std::vector<
     if (value > -kStickPush && value < kStickPush) return;
     pushed = value < 0 ? -1 : 1;
     // SDL's stick y grows downwards.
-    Key key = horizontal ? (pushed < 0 ? Key::PadLeft : Key::PadRight) : (pushed < 0 ? Key::PadUp : Key::PadDown);
-    out.push_back(InputEvent::keyPress(key));
+    engine::Key key = horizontal ? (pushed < 0 ? engine::Key::PadLeft : engine::Key::PadRight) : (pushed < 0 ? engine::Key::PadUp : engine::Key::PadDown);
+    out.push_back(engine::InputEvent::keyPress(key));
 }
 
 void WindowInput::padAdded(int deviceIndex) {
     SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
     if (!pad) {
-        logError("window", "cannot open gamepad %d: %s", deviceIndex, SDL_GetError());
+        engine::logError("window", "cannot open gamepad %d: %s", deviceIndex, SDL_GetError());
         return;
     }
     SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
@@ -180,7 +180,7 @@ void WindowInput::padAdded(int deviceIndex) {
         return;
     }
     pads_[id] = pad;
-    logInfo("window", "gamepad: %s", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed");
+    engine::logInfo("window", "gamepad: %s", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed");
 }
 
 void WindowInput::padRemoved(SDL_JoystickID id) {
@@ -192,4 +192,4 @@ void WindowInput::padRemoved(SDL_JoystickID id) {
     stickY_.erase(id);
 }
 
-}  // namespace engine
+}  // namespace backend

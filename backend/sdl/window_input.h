@@ -11,8 +11,10 @@
 #include "engine/input/input_event.h"
 
 namespace engine {
-
 class View;
+}
+
+namespace backend {
 
 class WindowInput {
 public:
@@ -25,14 +27,14 @@ public:
 
     // One SDL event: game input is appended to out (design points through
     // the view); a command for the window is returned.
-    Command translate(const SDL_Event& event, const View& view, SDL_Window* window, std::vector<InputEvent>& out);
+    Command translate(const SDL_Event& event, const engine::View& view, SDL_Window* window, std::vector<engine::InputEvent>& out);
 
 private:
-    void touchFromMouse(const SDL_Event& event, const View& view, SDL_Window* window, std::vector<InputEvent>& out);
-    void touchFromFinger(const SDL_Event& event, const View& view, std::vector<InputEvent>& out);
-    Command fromKey(const SDL_KeyboardEvent& key, std::vector<InputEvent>& out);
-    Command fromPadButton(const SDL_ControllerButtonEvent& button, std::vector<InputEvent>& out);
-    void fromPadStick(const SDL_ControllerAxisEvent& axis, std::vector<InputEvent>& out);
+    void touchFromMouse(const SDL_Event& event, const engine::View& view, SDL_Window* window, std::vector<engine::InputEvent>& out);
+    void touchFromFinger(const SDL_Event& event, const engine::View& view, std::vector<engine::InputEvent>& out);
+    Command fromKey(const SDL_KeyboardEvent& key, std::vector<engine::InputEvent>& out);
+    Command fromPadButton(const SDL_ControllerButtonEvent& button, std::vector<engine::InputEvent>& out);
+    void fromPadStick(const SDL_ControllerAxisEvent& axis, std::vector<engine::InputEvent>& out);
     void padAdded(int deviceIndex);
     void padRemoved(SDL_JoystickID id);
 
@@ -43,4 +45,4 @@ private:
     std::map<SDL_JoystickID, int> stickX_, stickY_;  // -1, 0, +1: where each stick was pushed last
 };
 
-}  // namespace engine
+}  // namespace backend

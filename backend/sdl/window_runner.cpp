@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backend/headless/headless_runner.h"
-#include "backend/headless/sdl_context.h"
+#include "backend/common/package_search.h"
+#include "backend/common/sdl_context.h"
 #include "backend/sdl/mixer_audio_device.h"
 #include "backend/sdl/pause_overlay.h"
 #include "backend/sdl/window_input.h"
@@ -21,7 +21,7 @@
 #include "engine/runner/application.h"
 #include "engine/runner/director.h"
 
-namespace engine {
+namespace backend {
 namespace {
 
 // Video drivers that show nothing to anybody: no display to play on.
@@ -31,7 +31,7 @@ bool isInvisibleDriver(const char* driver) {
 
 // The frame scaled down (never up) to fit the usable part of the screen,
 // aspect kept, leaving room for the window's title bar.
-void fitToScreen(Size frame, int& width, int& height) {
+void fitToScreen(engine::Size frame, int& width, int& height) {
     SDL_Rect usable{0, 0, int(frame.width), int(frame.height)};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     const float titleBarRoom = 0.92f;
@@ -40,7 +40,7 @@ void fitToScreen(Size frame, int& width, int& height) {
     height = std::max(1, int(std::lround(frame.height * scale)));
 }
 
-void applyContextAttributes(const GLContextAttrs& attrs) {
+void applyContextAttributes(const engine::GLContextAttrs& attrs) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.red);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.green);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blue);
@@ -55,19 +55,19 @@ struct WindowRunner::Impl {
     Options options;
     std::string error;
     bool sdlOpen = false;
-    std::unique_ptr<Application> app;
+    std::unique_ptr<engine::Application> app;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
-    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<WindowInput> input = std::make_unique<WindowInput>();  // closes its pads before SDL goes
     PauseOverlay overlay;
-    std::vector<InputEvent> pending;  // live input for the next frame
+    std::vector<engine::InputEvent> pending;  // live input for the next frame
     bool quit = false;
     bool pausedByPlayer = false;
     bool away = false;  // minimised or out of focus
     bool stopped = false;  // the app was sent to the background (either reason)
 
-    bool makeWindow(Size frame);
+    bool makeWindow(engine::Size frame);
     void showWindow();
     void setWindowIcon();
     void handle(const SDL_Event& event);
@@ -95,7 +95,7 @@ bool WindowRunner::open() {
         return false;
     }
     s.sdlOpen = true;
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) logInfo("window", "no gamepads: %s", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) engine::logInfo("window", "no gamepads: %s", SDL_GetError());
     if (isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
         s.error = std::string("no display to open a window on (SDL video driver '") + SDL_GetCurrentVideoDriver() +
                   "')";
@@ -104,18 +104,18 @@ bool WindowRunner::open() {
     return true;
 }
 
-bool WindowRunner::launch(const std::function<Application*()>& makeApp) {
+bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) {
     Impl& s = *impl_;
-    FileUtils::get().setAssetsPath(s.options.assetsDir.empty() ? defaultAssetsDir() : s.options.assetsDir);
+    engine::FileUtils::get().setAssetsPath(s.options.assetsDir.empty() ? defaultAssetsDir() : s.options.assetsDir);
     // The store reads the save of a new writable folder by itself.
-    FileUtils::get().setWritablePath(s.options.dataDir);
-    setAudioDevice(new MixerAudioDevice());
+    engine::FileUtils::get().setWritablePath(s.options.dataDir);
+    engine::setAudioDevice(new MixerAudioDevice());
 
     s.app.reset(makeApp());
     s.app->initGLContextAttrs();
-    applyContextAttributes(Application::getGLContextAttrs());
+    applyContextAttributes(engine::Application::getGLContextAttrs());
     // A hidden window first: the app names and sizes its view at launch.
-    if (!s.makeWindow(Size(640, 1136))) return false;
+    if (!s.makeWindow(engine::Size(640, 1136))) return false;
     if (!s.app->applicationDidFinishLaunching()) {
         s.error = "the game did not launch";
         return false;
@@ -124,7 +124,7 @@ bool WindowRunner::launch(const std::function<Application*()>& makeApp) {
     return true;
 }
 
-bool WindowRunner::Impl::makeWindow(Size frame) {
+bool WindowRunner::Impl::makeWindow(engine::Size frame) {
     window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(frame.width),
                               int(frame.height), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window) {
@@ -137,15 +137,15 @@ bool WindowRunner::Impl::makeWindow(Size frame) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    renderer = std::make_unique<Renderer>(sdlRenderer, frame);
-    Director::get().setRenderer(renderer.get());
+    renderer = std::make_unique<engine::Renderer>(sdlRenderer, frame);
+    engine::Director::get().setRenderer(renderer.get());
     return true;
 }
 
 // Titles and sizes the window after the view the app made, and shows it.
 void WindowRunner::Impl::showWindow() {
-    View* view = Director::get().getOpenGLView();
-    Size frame = view ? view->getFrameSize() : Size(640, 1136);
+    engine::View* view = engine::Director::get().getOpenGLView();
+    engine::Size frame = view ? view->getFrameSize() : engine::Size(640, 1136);
     setWindowIcon();
     if (view) {
         SDL_SetWindowTitle(window, view->getViewName().c_str());
@@ -163,10 +163,10 @@ void WindowRunner::Impl::showWindow() {
 // The package's icon.png, also the menu entry's icon; the window goes
 // without one when it is missing.
 void WindowRunner::Impl::setWindowIcon() {
-    std::string path = FileUtils::get().fullPathForFilename("icon.png");
+    std::string path = engine::FileUtils::get().fullPathForFilename("icon.png");
     SDL_Surface* icon = IMG_Load(path.c_str());
     if (!icon) {
-        logInfo("window", "no window icon (%s)", IMG_GetError());
+        engine::logInfo("window", "no window icon (%s)", IMG_GetError());
         return;
     }
     SDL_SetWindowIcon(window, icon);
@@ -177,12 +177,12 @@ void WindowRunner::Impl::setWindowIcon() {
 void WindowRunner::Impl::frameResized() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdlRenderer, &w, &h) != 0) SDL_GetWindowSize(window, &w, &h);
-    if (View* view = Director::get().getOpenGLView()) view->setFrameSize(Size(float(w), float(h)));
+    if (engine::View* view = engine::Director::get().getOpenGLView()) view->setFrameSize(engine::Size(float(w), float(h)));
 }
 
 uint64_t WindowRunner::run(const BeforeFrame& before, const AfterFrame& after) {
     Impl& s = *impl_;
-    Director& director = Director::get();
+    engine::Director& director = engine::Director::get();
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
     uint64_t frame = 0;
     double next = double(SDL_GetPerformanceCounter()) / ticksPerSecond;
@@ -227,7 +227,7 @@ void WindowRunner::Impl::handle(const SDL_Event& event) {
     default:
         break;
     }
-    View* view = Director::get().getOpenGLView();
+    engine::View* view = engine::Director::get().getOpenGLView();
     if (!view) return;
     switch (input->translate(event, *view, window, pending)) {
     case WindowInput::Command::TogglePause:
@@ -292,12 +292,12 @@ void WindowRunner::Impl::drawStill() {
 }
 
 void WindowRunner::Impl::shutdown() {
-    Director::get().reset();
+    engine::Director::get().reset();
     app.reset();
-    setAudioDevice(nullptr);
+    engine::setAudioDevice(nullptr);
     overlay = PauseOverlay();
     input.reset();
-    Director::get().setRenderer(nullptr);
+    engine::Director::get().setRenderer(nullptr);
     renderer.reset();
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
     if (window) SDL_DestroyWindow(window);
@@ -307,4 +307,4 @@ void WindowRunner::Impl::shutdown() {
     sdlOpen = false;
 }
 
-}  // namespace engine
+}  // namespace backend

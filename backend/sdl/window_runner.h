@@ -31,8 +31,10 @@
 #include "engine/input/input_event.h"
 
 namespace engine {
-
 class Application;
+}
+
+namespace backend {
 
 class WindowRunner {
 public:
@@ -45,7 +47,7 @@ public:
 
     // Runs just before frame `frame` (from 1) with the live input that came
     // since the last frame, in order; the hook delivers it.
-    using BeforeFrame = std::function<void(uint64_t frame, const std::vector<InputEvent>& input)>;
+    using BeforeFrame = std::function<void(uint64_t frame, const std::vector<engine::InputEvent>& input)>;
     // Runs right after frame `frame`; false ends the session.
     using AfterFrame = std::function<bool(uint64_t frame)>;
 
@@ -63,7 +65,7 @@ public:
     // context attributes, makes the window and calls launch finished. False
     // (with error()) when no window or renderer could be made, or the app
     // refused to launch.
-    bool launch(const std::function<Application*()>& makeApp);
+    bool launch(const std::function<engine::Application*()>& makeApp);
 
     // The frame loop, until the window is closed or after() says stop.
     // Returns the number of frames run.
@@ -74,4 +76,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace engine
+}  // namespace backend

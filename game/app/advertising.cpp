@@ -2,6 +2,8 @@
 
 #include "engine/base/log.h"
 
+namespace lanehop {
+
 namespace {
 
 class DesktopAdvertising : public Advertising {
@@ -17,3 +19,5 @@ Advertising* installed = &desktop;
 Advertising& Advertising::get() { return *installed; }
 
 void Advertising::install(Advertising* component) { installed = component ? component : &desktop; }
+
+}  // namespace lanehop

@@ -6,6 +6,8 @@
 // Tests install their own to count the requests.
 #pragma once
 
+namespace lanehop {
+
 class Advertising {
 public:
     virtual ~Advertising() = default;
@@ -16,3 +18,5 @@ public:
     // The caller keeps ownership; null puts the desktop one back.
     static void install(Advertising* component);
 };
+
+}  // namespace lanehop

@@ -8,6 +8,8 @@
 #include "engine/store/user_default.h"
 #include "menus/home_scene.h"
 
+namespace lanehop {
+
 App::App() : engine::Application(), designHeight(1136), designWidth(640) {
     WAudioControl* audio = WAudioControl::getInstance();
     audio->enableAudio(true);
@@ -64,3 +66,5 @@ void App::applicationWillEnterForeground() {
     engine::Director::get().startAnimation();
     WAudioControl::getInstance()->resumeAll();
 }
+
+}  // namespace lanehop

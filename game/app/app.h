@@ -8,6 +8,8 @@
 
 #include "engine/runner/application.h"
 
+namespace lanehop {
+
 class App : public engine::Application {
 public:
     App();
@@ -22,3 +24,5 @@ public:
     int32_t designHeight;
     int32_t designWidth;
 };
+
+}  // namespace lanehop

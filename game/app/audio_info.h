@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+namespace lanehop {
+
 namespace libs {
 
 struct AudioInfo {
@@ -14,3 +16,5 @@ struct AudioInfo {
 };
 
 }  // namespace libs
+
+}  // namespace lanehop

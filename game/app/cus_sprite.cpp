@@ -2,6 +2,8 @@
 
 #include "engine/base/ref.h"
 
+namespace lanehop {
+
 CusSprite* CusSprite::create(const std::string& file) {
     auto* sprite = new CusSprite();
     if (sprite->initWithFile(file)) return sprite;
@@ -10,3 +12,5 @@ CusSprite* CusSprite::create(const std::string& file) {
 }
 
 CusSprite::~CusSprite() = default;
+
+}  // namespace lanehop

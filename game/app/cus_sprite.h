@@ -5,6 +5,8 @@
 
 #include "engine/scene/sprite.h"
 
+namespace lanehop {
+
 class CusSprite : public engine::Sprite {
 public:
     // Null when the picture cannot be used (the half-made sprite is dropped).
@@ -14,3 +16,5 @@ protected:
     CusSprite() = default;
     ~CusSprite() override;
 };
+
+}  // namespace lanehop

@@ -1,5 +1,7 @@
 #include "app/inapp.h"
 
+namespace lanehop {
+
 namespace {
 
 // Kept outside the class: Inapp itself holds nothing.
@@ -25,3 +27,5 @@ void Inapp::startRecord() { tell(Hook::StartRecord, 0); }
 void Inapp::stopRecord() { tell(Hook::StopRecord, 0); }
 void Inapp::sendScore(int score) { tell(Hook::SendScore, score); }
 void Inapp::onFeedbackClick() { tell(Hook::FeedbackClick, 0); }
+
+}  // namespace lanehop

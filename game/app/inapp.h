@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace lanehop {
+
 class Inapp {
 public:
     static Inapp* getInstance();
@@ -26,3 +28,5 @@ public:
 private:
     Inapp() = default;
 };
+
+}  // namespace lanehop

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace lanehop {
+
 namespace keys {
 
 constexpr const char* DEFAULT = "DEFAULT";      // bool, true until the first start is done
@@ -19,3 +21,5 @@ constexpr const char* BEST = "KEY_BEST";        // int, best score ever
 inline std::string unlock(int vehicle) { return "KEY_UNLOCK_" + std::to_string(vehicle); }
 
 }  // namespace keys
+
+}  // namespace lanehop

@@ -9,6 +9,8 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/simple_audio.h"
 
+namespace lanehop {
+
 using engine::AudioEngine;
 using engine::SimpleAudio;
 
@@ -135,3 +137,5 @@ void WAudioControl::resumeAll() {
         SimpleAudio::get().resumeAllEffects();
     }
 }
+
+}  // namespace lanehop

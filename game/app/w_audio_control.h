@@ -10,6 +10,8 @@
 
 #include "app/audio_info.h"
 
+namespace lanehop {
+
 class WAudioControl {
 public:
     static WAudioControl* getInstance();
@@ -43,3 +45,5 @@ private:
     std::vector<libs::AudioInfo> music_;
     std::vector<libs::AudioInfo> effects_;
 };
+
+}  // namespace lanehop

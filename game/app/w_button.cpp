@@ -5,6 +5,8 @@
 
 #include "engine/runner/director.h"
 
+namespace lanehop {
+
 using engine::Event;
 using engine::RefPtr;
 using engine::SpriteFrame;
@@ -82,3 +84,5 @@ void WButton::onTouchEnded(Touch* touch, Event*) {
     }
     _onStopActionEffect();
 }
+
+}  // namespace lanehop

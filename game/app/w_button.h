@@ -21,6 +21,8 @@
 #include "engine/scene/sprite.h"
 #include "engine/scene/sprite_frame.h"
 
+namespace lanehop {
+
 class WButton : public engine::Sprite {
 public:
     // An empty pressed name shows the normal picture while pressed.
@@ -58,3 +60,5 @@ private:
     bool toggled_ = false;
     bool reverse_ = true;
 };
+
+}  // namespace lanehop

@@ -5,6 +5,8 @@
 
 #include "engine/scene/sprite_frame.h"
 
+namespace lanehop {
+
 engine::Animate* WSupport::createAnimateFrom(const std::string& pattern, int first, int last, float delay) {
     std::vector<engine::RefPtr<engine::SpriteFrame>> frames;
     for (int i = first; i <= last; ++i) {
@@ -14,3 +16,5 @@ engine::Animate* WSupport::createAnimateFrom(const std::string& pattern, int fir
     }
     return engine::Animate::create(engine::Animation::create(std::move(frames), delay, 1));
 }
+
+}  // namespace lanehop

@@ -2,6 +2,8 @@
 // even types from 2 up; the head set of the results screen follows the rider.
 #include "menus/config.h"
 
+namespace lanehop {
+
 namespace {
 
 constexpr VehicleInfo kVehicles[Config::kVehicleCount] = {
@@ -31,3 +33,5 @@ int Config::getCoinByID(int type) {
     const VehicleInfo* info = vehicle(type);
     return info ? info->price : 0;
 }
+
+}  // namespace lanehop

@@ -3,6 +3,8 @@
 // read it from here.
 #pragma once
 
+namespace lanehop {
+
 struct VehicleInfo {
     const char* shopName;      // the shop's name label
     int price;                 // coins
@@ -19,3 +21,5 @@ public:
     // The catalogue row of a vehicle; null for a code outside the catalogue.
     static const VehicleInfo* vehicle(int type);
 };
+
+}  // namespace lanehop

@@ -16,6 +16,8 @@
 #include "ride/bike.h"
 #include "ride/game_scene.h"
 
+namespace lanehop {
+
 namespace {
 
 constexpr const char* kTag = "HomeScene";
@@ -240,3 +242,5 @@ void HomeScene::onExitClick() {
 }
 
 void HomeScene::onFeedbackClick() { menus::playEffect("Slider.mp3"); }
+
+}  // namespace lanehop

@@ -13,6 +13,8 @@
 #include "engine/scene/sprite.h"
 #include "menus/settings_page.h"
 
+namespace lanehop {
+
 class Bike;
 class WButton;
 
@@ -63,3 +65,5 @@ private:
     SettingsPage settingsPage_;
     engine::RefPtr<engine::EventListenerTouchOneByOne> swipeListener_;
 };
+
+}  // namespace lanehop

@@ -12,6 +12,8 @@
 #include "engine/scene/layer_color.h"
 #include "engine/store/user_default.h"
 
+namespace lanehop {
+
 namespace menus {
 
 namespace {
@@ -146,3 +148,5 @@ void playLeaveSounds() {
 void goTo(engine::Scene* scene) { engine::Director::get().replaceScene(scene, 1.0); }
 
 }  // namespace menus
+
+}  // namespace lanehop

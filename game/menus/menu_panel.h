@@ -14,6 +14,8 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 
+namespace lanehop {
+
 class WButton;
 
 namespace menus {
@@ -80,3 +82,5 @@ void playLeaveSounds();
 void goTo(engine::Scene* scene);
 
 }  // namespace menus
+
+}  // namespace lanehop

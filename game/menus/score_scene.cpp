@@ -21,6 +21,8 @@
 #include "menus/shop_scene.h"
 #include "ride/game_scene.h"
 
+namespace lanehop {
+
 namespace {
 
 constexpr const char* kTag = "ScoreScene";
@@ -288,3 +290,5 @@ void ScoreScene::onFeedbackClick() {
     menus::playEffect("Slider.mp3");
     Inapp::getInstance()->onFeedbackClick();
 }
+
+}  // namespace lanehop

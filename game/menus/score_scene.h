@@ -12,6 +12,8 @@
 #include "engine/scene/sprite.h"
 #include "menus/settings_page.h"
 
+namespace lanehop {
+
 class WButton;
 
 class ScoreScene : public engine::Scene {
@@ -67,3 +69,5 @@ private:
 
     SettingsPage settingsPage_;
 };
+
+}  // namespace lanehop

@@ -10,6 +10,8 @@
 #include "engine/store/user_default.h"
 #include "menus/menu_panel.h"
 
+namespace lanehop {
+
 namespace {
 
 constexpr const char* kFont = "JKPolar.ttf";
@@ -80,3 +82,5 @@ void SettingsPage::addNameLabels() const {
 }
 
 std::vector<engine::Node*> SettingsPage::controls() const { return {soundSwitch, musicSwitch, feedbackButton}; }
+
+}  // namespace lanehop

@@ -12,6 +12,8 @@
 
 #include "engine/scene/node.h"
 
+namespace lanehop {
+
 class WButton;
 
 struct SettingsPage {
@@ -27,3 +29,5 @@ struct SettingsPage {
     // SOUND switch, MUSIC switch, FEEDBACK button.
     std::vector<engine::Node*> controls() const;
 };
+
+}  // namespace lanehop

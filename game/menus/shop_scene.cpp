@@ -16,6 +16,8 @@
 #include "ride/bike.h"
 #include "ride/game_scene.h"
 
+namespace lanehop {
+
 namespace {
 
 constexpr const char* kTag = "ShopScene";
@@ -228,3 +230,5 @@ void ShopScene::onExitClick() {
 }
 
 void ShopScene::onFeedbackClick() { menus::playEffect("Slider.mp3"); }
+
+}  // namespace lanehop

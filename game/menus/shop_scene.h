@@ -14,6 +14,8 @@
 #include "menus/config.h"
 #include "menus/settings_page.h"
 
+namespace lanehop {
+
 class Bike;
 class WButton;
 
@@ -73,3 +75,5 @@ private:
     SettingsPage settingsPage_;
     engine::RefPtr<engine::EventListenerTouchOneByOne> swipeListener_;
 };
+
+}  // namespace lanehop

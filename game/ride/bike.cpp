@@ -4,6 +4,8 @@
 
 #include "engine/scene/sprite_frame.h"
 
+namespace lanehop {
+
 // Where an overlay's centre goes in the body's frame (origin at the body's
 // bottom-left corner): a fixed point, or a point measured from a size.
 namespace {
@@ -157,3 +159,5 @@ void Bike::setOpacity(float opacity) {
 
 void Bike::setVisiableCharacter(bool visible) { rider->setVisible(visible); }
 void Bike::setShadow(bool visible) { shadow->setVisible(visible); }
+
+}  // namespace lanehop

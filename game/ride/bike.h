@@ -6,6 +6,8 @@
 #include "engine/scene/node.h"
 #include "engine/scene/sprite.h"
 
+namespace lanehop {
+
 class Bike : public engine::Node {
 public:
     static Bike* create(int type);
@@ -39,3 +41,5 @@ protected:
     engine::Sprite* overlay1 = nullptr;
     engine::Sprite* overlay2 = nullptr;
 };
+
+}  // namespace lanehop

@@ -17,6 +17,8 @@
 #include "ride/random_draw.h"
 #include "ride/street_layout.h"
 
+namespace lanehop {
+
 namespace {
 
 constexpr int kPoolSize = 50;
@@ -268,3 +270,5 @@ void GameScene::_fillPools() {
         trashPool.emplace_back(piece);
     }
 }
+
+}  // namespace lanehop

@@ -31,6 +31,8 @@
 #include "ride/bike.h"
 #include "ride/item.h"
 
+namespace lanehop {
+
 class GameScene : public engine::Scene {
 public:
     static GameScene* scene();
@@ -139,3 +141,5 @@ private:
     void _launchRainDrop(engine::Sprite* drop);     // where a drop starts its fall
     double _layTrail();  // returns the delay until the next set
 };
+
+}  // namespace lanehop

@@ -5,6 +5,8 @@
 #include "ride/random_draw.h"
 #include "ride/street_layout.h"
 
+namespace lanehop {
+
 namespace {
 
 constexpr float kAhead = 1000;    // where every pattern starts, in track units
@@ -142,3 +144,5 @@ void GameScene::_patternHolesAcross() {
     _placeItem(Item::create(Item::Hole), {kAhead, 6}, 1);
     nextPatternAt = distance + 600;
 }
+
+}  // namespace lanehop

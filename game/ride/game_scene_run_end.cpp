@@ -13,6 +13,8 @@
 #include "menus/score_scene.h"
 #include "ride/game_scene.h"
 
+namespace lanehop {
+
 void GameScene::_captionScene() {
     WAudioControl::getInstance()->stopAll();  // the crash sound that follows is heard alone
     const std::string path = engine::FileUtils::get().getWritablePath() + "caption.png";
@@ -29,3 +31,5 @@ void GameScene::_loseGame() {
     results->setCharacter(vehicle);
     engine::Director::get().replaceScene(results, 1.0);
 }
+
+}  // namespace lanehop

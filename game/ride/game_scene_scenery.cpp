@@ -6,6 +6,8 @@
 #include "ride/game_scene.h"
 #include "ride/random_draw.h"
 
+namespace lanehop {
+
 namespace {
 
 // A house is three storeys standing on one another, each with one window
@@ -158,3 +160,5 @@ void GameScene::_launchRainDrop(engine::Sprite* drop) {
 engine::Sprite* GameScene::_getTrash() { return takeFromPool(trashPool, [this] { return _makeTrashPiece(); }); }
 
 engine::Sprite* GameScene::_getRain() { return takeFromPool(rainPool, [this] { return _makeRainDrop(); }); }
+
+}  // namespace lanehop

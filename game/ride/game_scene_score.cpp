@@ -9,6 +9,8 @@
 #include "ride/game_scene.h"
 #include "ride/random_draw.h"
 
+namespace lanehop {
+
 namespace {
 
 const int kTitleScores[] = {30, 40, 55, 70, 85, 100, 150, 200, 250, 300};
@@ -57,3 +59,5 @@ void GameScene::_createTitle(int n) {
         DelayTime::create(1.0), MoveBy::create(0.75, Vec2(-1000, 0)),
         CallFunc::create([title] { title->removeFromParent(); })));
 }
+
+}  // namespace lanehop

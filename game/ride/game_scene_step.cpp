@@ -11,6 +11,8 @@
 #include "ride/random_draw.h"
 #include "ride/street_layout.h"
 
+namespace lanehop {
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -246,3 +248,5 @@ void GameScene::_pickUp(size_t index) {
     Item* flying = coin.get();
     coin->runAction(Sequence::create(DelayTime::create(0.9), FadeOut::create(0.3), CallFunc::create([flying] { flying->removeFromParent(); })));
 }
+
+}  // namespace lanehop

@@ -6,6 +6,8 @@
 #include "ride/jump_timing.h"
 #include "ride/street_layout.h"
 
+namespace lanehop {
+
 bool GameScene::touchBegan(engine::Touch* touch, engine::Event* /*event*/) {
     using namespace engine;
     if (!isAlive) return false;
@@ -35,3 +37,5 @@ bool GameScene::touchBegan(engine::Touch* touch, engine::Event* /*event*/) {
                                      RotateBy::create(f * 0.1, 10), RotateBy::create(f * 0.05, -15)));
     return true;
 }
+
+}  // namespace lanehop

@@ -6,6 +6,8 @@
 #include "engine/scene/sprite_frame.h"
 #include "ride/random_draw.h"
 
+namespace lanehop {
+
 namespace {
 
 struct ItemLook {
@@ -75,3 +77,5 @@ void Item::breaks() {
                                          Sequence::create(DelayTime::create(0.4), MoveTo::create(0.1, Vec2(middle, 0)))));
     }
 }
+
+}  // namespace lanehop

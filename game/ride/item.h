@@ -5,6 +5,8 @@
 
 #include "engine/scene/sprite.h"
 
+namespace lanehop {
+
 class Item : public engine::Sprite {
 public:
     // The item type codes.
@@ -28,3 +30,5 @@ protected:
     engine::Sprite* shadow = nullptr;
     engine::Sprite* topPart = nullptr;
 };
+
+}  // namespace lanehop

@@ -3,6 +3,8 @@
 // that starts a jump and the autoplay bot that plans one both read it here.
 #pragma once
 
+namespace lanehop {
+
 constexpr float kJumpHeight = 200;  // in the track's units, along +y
 
 struct JumpTiming {
@@ -18,3 +20,5 @@ inline float jumpFactor(float baseSpeed) {
         if (baseSpeed >= timing.fromSpeed) return timing.factor;
     return kSlowJumpFactor;
 }
+
+}  // namespace lanehop

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace lanehop {
+
 // One draw, its remainder by n (0 .. n - 1). The draw is taken even when n is
 // not positive (then 0 comes back), so a picture of an odd size never shifts
 // the order of the draws that follow, nor divides by zero.
@@ -12,3 +14,5 @@ inline int randomBelow(int n) {
     long draw = lrand48();
     return n > 0 ? int(draw % n) : 0;
 }
+
+}  // namespace lanehop

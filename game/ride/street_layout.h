@@ -4,6 +4,8 @@
 // tilted strips' and track's own units.
 #pragma once
 
+namespace lanehop {
+
 constexpr float kLaneGap = 70;  // lane 2's y over lane 1's
 
 constexpr float kGrassStep = 568.5f;         // grass tiles lie this far apart
@@ -11,3 +13,5 @@ constexpr float kRoadStep = 635;             // road tiles are laid this far apa
 constexpr float kRoadWrapStep = kGrassStep;  // ...but wrap with the grass's step
 constexpr float kHouseStep = 280;
 constexpr float kCityStep = 780;
+
+}  // namespace lanehop

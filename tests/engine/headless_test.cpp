@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/common/package_search.h"
 #include "backend/headless/headless_runner.h"
 #include "backend/headless/recording_audio_device.h"
 #include "engine/audio/audio_device.h"
@@ -20,6 +21,8 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "tests/support/picture_files.h"
+
+using namespace backend;
 
 using namespace engine;
 using testing_pictures::TempFolder;

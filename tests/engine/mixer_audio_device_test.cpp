@@ -15,6 +15,8 @@
 #include "engine/base/log.h"
 #include "tests/support/sound_files.h"
 
+using namespace backend;
+
 namespace engine {
 namespace {
 

@@ -23,6 +23,8 @@
 #include "menus/home_scene.h"
 #include "ride_fixture.h"
 
+using namespace lanehop;
+
 namespace {
 
 using ridetest::pictureOf;
@@ -36,8 +38,8 @@ public:
         path_ = mkdtemp(pattern);
     }
     ~SharedDataFolder() { std::filesystem::remove_all(path_); }
-    engine::HeadlessRunner::Options options() const {
-        engine::HeadlessRunner::Options o;
+    backend::HeadlessRunner::Options options() const {
+        backend::HeadlessRunner::Options o;
         o.dataDir = path_;
         return o;
     }
@@ -46,7 +48,7 @@ private:
     std::string path_;
 };
 
-App* launch(engine::HeadlessRunner& runner) {
+App* launch(backend::HeadlessRunner& runner) {
     runner.launch([] { return new App(); });
     return static_cast<App*>(engine::Application::getInstance());
 }
@@ -54,7 +56,7 @@ App* launch(engine::HeadlessRunner& runner) {
 TEST(AppStart, FirstStartGivesTheStartingCoinsOnceAndLaterStartsReunlockTheFreeVehicle) {
     SharedDataFolder folder;
     {
-        engine::HeadlessRunner runner(folder.options());
+        backend::HeadlessRunner runner(folder.options());
         launch(runner);
         EXPECT_EQ(store().getIntegerForKey(keys::MONEY, -1), 1000);
         EXPECT_FALSE(store().getBoolForKey(keys::DEFAULT, true));
@@ -65,7 +67,7 @@ TEST(AppStart, FirstStartGivesTheStartingCoinsOnceAndLaterStartsReunlockTheFreeV
         store().setIntegerForKey(keys::MONEY, 37);
         store().setBoolForKey(keys::unlock(0), false);
     }
-    engine::HeadlessRunner runner(folder.options());
+    backend::HeadlessRunner runner(folder.options());
     launch(runner);
     EXPECT_EQ(store().getIntegerForKey(keys::MONEY, -1), 37);
     EXPECT_TRUE(store().getBoolForKey(keys::unlock(0), false));
@@ -80,7 +82,7 @@ class AppSwitches : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(AppSwitches, VolumesStartFromTheSavedSwitchesIndependently) {
     const SwitchCase c = GetParam();
-    engine::HeadlessRunner runner;
+    backend::HeadlessRunner runner;
     store().setBoolForKey(keys::MUSIC, c.music);
     store().setBoolForKey(keys::SOUND, c.sound);
     launch(runner);
@@ -93,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(AllFour, AppSwitches,
                                            SwitchCase{true, false, 1, 0}, SwitchCase{false, false, 0, 0}));
 
 TEST(AppLaunch, MakesItsOwnViewOnlyWhenNoneExistsAndAlwaysSetsTheDesign) {
-    engine::HeadlessRunner runner;
+    backend::HeadlessRunner runner;
     App* app = launch(runner);
     engine::Director& director = engine::Director::get();
     ASSERT_NE(director.getOpenGLView(), nullptr);
@@ -120,20 +122,20 @@ TEST(AppLaunch, MakesItsOwnViewOnlyWhenNoneExistsAndAlwaysSetsTheDesign) {
 
 TEST(AppLaunch, AsksForEightBitColourDepth24Stencil8) {
     engine::Application::setGLContextAttrs({1, 1, 1, 1, 1, 1});
-    engine::HeadlessRunner runner;
+    backend::HeadlessRunner runner;
     launch(runner);
     const engine::GLContextAttrs a = engine::Application::getGLContextAttrs();
     EXPECT_EQ(std::vector<int>({a.red, a.green, a.blue, a.alpha, a.depth, a.stencil}), std::vector<int>({8, 8, 8, 8, 24, 8}));
 }
 
-int pausedSounds(engine::HeadlessRunner& runner) {
+int pausedSounds(backend::HeadlessRunner& runner) {
     int paused = 0;
     for (const auto& entry : runner.audio().sounds()) paused += entry.second.paused ? 1 : 0;
     return paused;
 }
 
 TEST(AppLifecycle, BackgroundStopsFramesThenPausesSoundAndForegroundUndoesBoth) {
-    engine::HeadlessRunner runner;
+    backend::HeadlessRunner runner;
     launch(runner);
     runner.step(2);
     WAudioControl::getInstance()->playEffectSound("Coin.mp3", false, nullptr);
@@ -156,7 +158,7 @@ TEST(AppLifecycle, BackgroundStopsFramesThenPausesSoundAndForegroundUndoesBoth) 
 }
 
 TEST(CusSpriteTest, ShowsItsPictureAndRefusesAnEmptyName) {
-    engine::HeadlessRunner runner;
+    backend::HeadlessRunner runner;
     engine::RefPtr<CusSprite> sky(CusSprite::create("sky_tile.png"));
     ASSERT_TRUE(sky);
     EXPECT_EQ(pictureOf(sky.get()), "sky_tile.png");
@@ -174,7 +176,7 @@ class CreateAnimateFrom : public ::testing::TestWithParam<AnimateCase> {};
 
 TEST_P(CreateAnimateFrom, ShowsTheNumberedFilesInOrderOnce) {
     const AnimateCase c = GetParam();
-    engine::HeadlessRunner runner;
+    backend::HeadlessRunner runner;
     engine::RefPtr<engine::Animate> animate(WSupport::createAnimateFrom(c.pattern, c.first, c.last, c.delay));
     EXPECT_NEAR(animate->getDuration(), (c.last - c.first + 1) * c.delay, 1e-6);
     EXPECT_EQ(animate->getAnimation()->getLoops(), 1);

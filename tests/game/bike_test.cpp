@@ -8,6 +8,8 @@
 #include "ride/bike.h"
 #include "ride_fixture.h"
 
+using namespace lanehop;
+
 namespace {
 
 using engine::Vec2;
@@ -16,7 +18,7 @@ using ridetest::sizeOf;
 
 class BikeTest : public ::testing::Test {
 protected:
-    engine::HeadlessRunner runner;  // the package and the texture cache
+    backend::HeadlessRunner runner;  // the package and the texture cache
 };
 
 // What each type shows when unlocked: pictures and the rider's offset from

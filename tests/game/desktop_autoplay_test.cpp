@@ -7,11 +7,14 @@
 #include <numeric>
 
 #include "app/app.h"
-#include "app/autoplay.h"
-#include "app/ride_log.h"
-#include "app/ride_pilot.h"
+#include "backend/desktop/autoplay.h"
+#include "backend/desktop/ride_log.h"
+#include "backend/desktop/ride_pilot.h"
 #include "backend/headless/headless_runner.h"
 #include "engine/runner/director.h"
+
+using namespace lanehop;
+using namespace desktop;
 
 namespace {
 
@@ -29,7 +32,7 @@ void deliver(const std::vector<InputEvent>& events) {
 TEST(DesktopAutoplay, TenRidesAverageAboveSixty) {
     unsigned short seed[3] = {0x1234, 0x5678, 0x9abc};  // the game's draws, fixed for the test
     seed48(seed);
-    engine::HeadlessRunner runner;
+    backend::HeadlessRunner runner;
     runner.launch([] { return new App(); });
     Autoplay bot(7);
     RideLog rides;

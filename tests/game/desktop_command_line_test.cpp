@@ -6,6 +6,7 @@
 
 #include "backend/desktop/command_line.h"
 
+
 namespace {
 
 using desktop::parseCommandLine;

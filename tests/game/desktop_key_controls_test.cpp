@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/key_controls.h"
+#include "backend/desktop/key_controls.h"
 #include "backend/headless/headless_runner.h"
 #include "engine/runner/director.h"
 #include "menus/home_scene.h"
 #include "menus/shop_scene.h"
 #include "ride/bike.h"
 #include "ride/game_scene.h"
+
+using namespace lanehop;
+using namespace desktop;
 
 namespace {
 
@@ -40,7 +43,7 @@ protected:
     GameScene* ride() { return dynamic_cast<GameScene*>(running()); }
     GameScene* startRide();
 
-    engine::HeadlessRunner runner_;
+    backend::HeadlessRunner runner_;
     KeyControls keys_;
 };
 

@@ -9,9 +9,12 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "app/play_session.h"
+#include "backend/desktop/play_session.h"
 #include "backend/desktop/replay.h"
 #include "backend/desktop/run_main.h"
+
+using namespace lanehop;
+using namespace desktop;
 
 namespace {
 

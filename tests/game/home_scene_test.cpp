@@ -11,6 +11,8 @@
 #include "menu_fixture.h"
 #include "ride/game_scene.h"
 
+using namespace lanehop;
+
 namespace {
 
 using engine::Vec2;

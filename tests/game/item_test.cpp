@@ -9,6 +9,8 @@
 #include "ride/item.h"
 #include "ride_fixture.h"
 
+using namespace lanehop;
+
 namespace {
 
 using engine::Vec2;
@@ -17,7 +19,7 @@ using ridetest::sizeOf;
 
 class ItemTest : public ::testing::Test {
 protected:
-    engine::HeadlessRunner runner;
+    backend::HeadlessRunner runner;
 };
 
 struct ItemCase {

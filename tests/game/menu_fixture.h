@@ -24,6 +24,10 @@
 #include "menus/shop_scene.h"
 #include "ride/bike.h"
 
+using namespace lanehop;
+
+namespace lanehop {
+
 // Friend of the three screens: reads their fields.
 class MenuTestAccess {
 public:
@@ -63,6 +67,8 @@ public:
     template <class S>
     static const std::vector<engine::Node*>& topGroup(S* s) { return s->topGroup; }
 };
+
+}  // namespace lanehop
 
 namespace menutest {
 
@@ -125,10 +131,10 @@ protected:
         runner.step();
     }
 
-    engine::RecordingAudioDevice& audio() { return runner.audio(); }
+    backend::RecordingAudioDevice& audio() { return runner.audio(); }
     int plays(const std::string& file) { return audio().countPlays(file); }
 
-    engine::HeadlessRunner runner;
+    backend::HeadlessRunner runner;
 };
 
 }  // namespace menutest

@@ -15,6 +15,8 @@
 #include "engine/render/texture.h"
 #include "menu_fixture.h"
 
+using namespace lanehop;
+
 namespace {
 
 using menutest::onScreen;

@@ -17,6 +17,8 @@
 #include "ride/game_scene.h"
 #include "ride/item.h"
 
+using namespace lanehop;
+
 namespace ridetest {
 
 // The file name of the picture a sprite shows ("" for none).
@@ -69,11 +71,11 @@ protected:
         return item;
     }
 
-    engine::RecordingAudioDevice& audio() { return runner.audio(); }
+    backend::RecordingAudioDevice& audio() { return runner.audio(); }
     int plays(const std::string& file) { return audio().countPlays(file); }
     engine::Scene* incoming() { return engine::Director::get().getIncomingScene(); }
 
-    engine::HeadlessRunner runner;
+    backend::HeadlessRunner runner;
 };
 
 }  // namespace ridetest

@@ -10,6 +10,8 @@
 #include "engine/scene/layer_color.h"
 #include "ride_fixture.h"
 
+using namespace lanehop;
+
 namespace {
 
 using engine::Vec2;

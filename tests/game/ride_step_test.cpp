@@ -11,6 +11,8 @@
 #include "engine/input/touch.h"
 #include "ride_fixture.h"
 
+using namespace lanehop;
+
 namespace {
 
 using engine::Vec2;
@@ -413,7 +415,6 @@ TEST_F(RideStepTest, TitlesOutsideOneToFourShowNothing) {
     EXPECT_LE(ride->trackLayer->getChildren().size(), children + 12);  // only trail marks came
     for (const char* voice : {"Awesome.mp3", "Groovy.mp3", "Striking.mp3", "Smashing.mp3"}) EXPECT_EQ(plays(voice), 0);
 }
-
 
 // The weather's draws, replayed: the rain's parity test and x only on a
 // rainy ride, then the trash test and, when it is 9, the piece's y and scale.

@@ -16,6 +16,8 @@
 #include "menus/score_scene.h"
 #include "ride_fixture.h"
 
+using namespace lanehop;
+
 namespace {
 
 using engine::Vec2;
@@ -145,7 +147,7 @@ TEST_F(RunEndTest, CaptionPictureShowsTheCrashFrame) {
 }
 
 // Screenshots for a look by eye; copied to LANEHOP_SCREENSHOTS when set.
-void keep(engine::HeadlessRunner& runner, const std::string& name) {
+void keep(backend::HeadlessRunner& runner, const std::string& name) {
     const std::string path = runner.dataDir() + "/" + name;
     ASSERT_TRUE(runner.saveScreenshot(path));
     if (const char* dir = std::getenv("LANEHOP_SCREENSHOTS"))

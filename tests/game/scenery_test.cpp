@@ -8,6 +8,8 @@
 #include "app/saved_keys.h"
 #include "ride_fixture.h"
 
+using namespace lanehop;
+
 namespace {
 
 using engine::Vec2;

@@ -13,6 +13,8 @@
 #include "ride/game_scene.h"
 #include "ride/item.h"
 
+using namespace lanehop;
+
 namespace {
 
 using engine::Vec2;

@@ -18,10 +18,12 @@
 #include "engine/files/file_utils.h"
 #include "tests/support/sound_files.h"
 
+using namespace lanehop;
+
 namespace {
 
 using engine::AudioEngine;
-using engine::RecordingAudioDevice;
+using backend::RecordingAudioDevice;
 using engine::SimpleAudio;
 using Event = RecordingAudioDevice::Event;
 

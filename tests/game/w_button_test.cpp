@@ -5,6 +5,8 @@
 #include "app/w_button.h"
 #include "menu_fixture.h"
 
+using namespace lanehop;
+
 namespace {
 
 using engine::Vec2;

@@ -12,8 +12,10 @@
 #include <random>
 #include <vector>
 
-#include "app/key_controls.h"
+#include "backend/desktop/key_controls.h"
 #include "engine/input/input_event.h"
+
+namespace desktop {
 
 class Autoplay {
 public:
@@ -46,3 +48,5 @@ private:
     int nextTouchId_ = 1 << 21;     // clear of the mouse, the fingers and the keys
     std::vector<engine::InputEvent> ending_;  // touches to end on the next frame
 };
+
+}  // namespace desktop

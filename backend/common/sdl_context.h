@@ -7,7 +7,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
 
-namespace engine {
+namespace backend {
 
 // SDL video, timer and events, and SDL_image's PNG support. With
 // offscreenByDefault, SDL's offscreen video driver is used unless
@@ -24,4 +24,4 @@ SDL_Renderer* createSurfaceRenderer(SDL_Surface* surface);
 // Whether the renderer draws through OpenGL.
 bool rendererUsesGL(SDL_Renderer* renderer);
 
-}  // namespace engine
+}  // namespace backend

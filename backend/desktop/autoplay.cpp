@@ -1,13 +1,15 @@
 // Autoplay: the screens' little scripts, and the ride handed to the pilot.
-#include "app/autoplay.h"
+#include "backend/desktop/autoplay.h"
 
-#include "app/ride_pilot.h"
+#include "backend/desktop/ride_pilot.h"
 #include "engine/runner/director.h"
 #include "menus/home_scene.h"
 #include "menus/score_scene.h"
 #include "menus/shop_scene.h"
 #include "ride/bike.h"
 #include "ride/game_scene.h"
+
+namespace desktop {
 
 namespace {
 
@@ -46,12 +48,12 @@ void Autoplay::think(std::vector<engine::InputEvent>& out) {
         tiredAt_ = kTiredFrom + int(random_() % kTiredSpread);
     }
     ++framesOnScreen_;
-    if (dynamic_cast<GameScene*>(scene)) ride(out);
+    if (dynamic_cast<lanehop::GameScene*>(scene)) ride(out);
     else menu(out);
 }
 
 void Autoplay::ride(std::vector<engine::InputEvent>& out) {
-    GameScene& ride = *static_cast<GameScene*>(engine::Director::get().getRunningScene());
+    lanehop::GameScene& ride = *static_cast<lanehop::GameScene*>(engine::Director::get().getRunningScene());
     if (!ride.isAlive || !ride.bike || ride.score >= tiredAt_) return;
     if (framesIntoJump_ >= 0) {
         ++framesIntoJump_;
@@ -67,14 +69,14 @@ void Autoplay::ride(std::vector<engine::InputEvent>& out) {
 
 void Autoplay::menu(std::vector<engine::InputEvent>& out) {
     engine::Scene* scene = engine::Director::get().getRunningScene();
-    if (dynamic_cast<HomeScene*>(scene)) {
+    if (dynamic_cast<lanehop::HomeScene*>(scene)) {
         if (framesOnScreen_ == kHomeWait) tap(visitShop_ ? kShop : kPlay, out);
-    } else if (dynamic_cast<ScoreScene*>(scene)) {
+    } else if (dynamic_cast<lanehop::ScoreScene*>(scene)) {
         if (framesOnScreen_ == kResultsWait) {
             visitShop_ = ++results_ % kShopEvery == 0;
             tap(visitShop_ ? kShop : kPlay, out);
         }
-    } else if (dynamic_cast<ShopScene*>(scene)) {
+    } else if (dynamic_cast<lanehop::ShopScene*>(scene)) {
         // Step on once, buy it if the coins allow, choose it, ride.
         if (framesOnScreen_ % kShopStepEvery != 0) return;
         visitShop_ = false;
@@ -103,3 +105,5 @@ void Autoplay::swipeLeft(std::vector<engine::InputEvent>& out) {
     ending_.push_back(engine::InputEvent::touch(Kind::TouchMoved, id, to));
     ending_.push_back(engine::InputEvent::touch(Kind::TouchEnded, id, to));
 }
+
+}  // namespace desktop

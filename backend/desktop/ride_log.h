@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace desktop {
+
 class RideLog {
 public:
     // Call once after every frame.
@@ -19,3 +21,5 @@ private:
     int rides_ = 0;
     std::vector<int> scores_;
 };
+
+}  // namespace desktop

@@ -10,9 +10,11 @@
 
 #include "engine/base/types.h"
 
+namespace lanehop {
 class GameScene;
+}
 
-namespace pilot {
+namespace desktop::pilot {
 
 // One item on the track, in the track's coordinates.
 struct Thing {
@@ -36,9 +38,9 @@ enum class Move { None, Lane, Jump, LaneAndJump };
 Move decide(const Situation& now);
 
 // The ride as the pilot sees it (reads the scene's public state).
-Situation look(const GameScene& ride, int framesIntoJump);
+Situation look(const lanehop::GameScene& ride, int framesIntoJump);
 
 // How high a jump lifts the rider after `frame` of `frames` frames.
 float jumpHeight(int frame, int frames);
 
-}  // namespace pilot
+}  // namespace desktop::pilot

@@ -1,7 +1,7 @@
 // RidePilot: tries each move on the next second of the ride and keeps the
 // one that lives longest, preferring to do nothing, then a lane change, then
 // a jump.
-#include "app/ride_pilot.h"
+#include "backend/desktop/ride_pilot.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "ride/jump_timing.h"
 #include "ride/street_layout.h"
 
-namespace pilot {
+namespace desktop::pilot {
 namespace {
 
 constexpr int kLookAhead = 70;       // frames tried ahead (a jump is 36)
@@ -28,7 +28,7 @@ bool laneOneAfter(const Situation& s, Move move) {
 int firstHit(const Situation& s, Move move) {
     bool laneOne = laneOneAfter(s, move);
     bool jumpNow = move == Move::Jump || move == Move::LaneAndJump;
-    float baseY = laneOne ? 0 : kLaneGap;
+    float baseY = laneOne ? 0 : lanehop::kLaneGap;
     for (int k = 1; k <= kLookAhead; ++k) {
         float lift = 0;
         if (jumpNow) lift = jumpHeight(k, s.jumpFrames);
@@ -49,7 +49,7 @@ int firstHit(const Situation& s, Move move) {
 float jumpHeight(int frame, int frames) {
     if (frame <= 0 || frame >= frames) return 0;
     float t = float(frame) / float(frames);
-    return kJumpHeight * 4 * t * (1 - t);
+    return lanehop::kJumpHeight * 4 * t * (1 - t);
 }
 
 Move decide(const Situation& s) {
@@ -69,19 +69,19 @@ Move decide(const Situation& s) {
     return stay <= kLastMoment ? best : Move::None;
 }
 
-Situation look(const GameScene& ride, int framesIntoJump) {
+Situation look(const lanehop::GameScene& ride, int framesIntoJump) {
     Situation s;
     s.riderX = ride.bike ? ride.bike->getPosition().x : 0;
     s.onLaneOne = ride.onLaneOne;
     s.speed = ride.speed;
     // The ride's jump timing: f x 0.5 s with f from the base speed.
-    float f = jumpFactor(ride.baseSpeed);
+    float f = lanehop::jumpFactor(ride.baseSpeed);
     s.jumpFrames = int(f * 0.5f * 60 + 0.5f);
     s.framesIntoJump = framesIntoJump;
     s.things.reserve(ride.items.size());
     for (const auto& item : ride.items) {
         if (item->getPosition().x < s.riderX - 400) continue;  // behind the rider
-        bool coin = item->getType() == Item::Coin;
+        bool coin = item->getType() == lanehop::Item::Coin;
         // Obstacles count in the lane of their tag; coins carry the other lane's tag.
         bool tagOne = item->getTag() == 1;
         s.things.push_back({item->getBoundingBox(), coin ? !tagOne : tagOne, coin});
@@ -89,4 +89,4 @@ Situation look(const GameScene& ride, int framesIntoJump) {
     return s;
 }
 
-}  // namespace pilot
+}  // namespace desktop::pilot

@@ -18,6 +18,8 @@
 
 #include "engine/input/input_event.h"
 
+namespace desktop {
+
 class KeyControls {
 public:
     // The gesture that the key makes on the running screen, from the next
@@ -45,3 +47,5 @@ private:
     uint64_t pumps_ = 0;
     int nextTouchId_ = 1 << 20;  // clear of the mouse (0) and the fingers (from 1)
 };
+
+}  // namespace desktop

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/autoplay.h"
-#include "app/key_controls.h"
-#include "app/ride_log.h"
+#include "backend/desktop/autoplay.h"
+#include "backend/desktop/key_controls.h"
+#include "backend/desktop/ride_log.h"
 #include "app/saved_keys.h"
 #include "engine/store/user_default.h"
+
+namespace desktop {
 
 class PlaySession {
 public:
@@ -22,11 +24,13 @@ public:
     void frameDone() { rides_.watch(); }
     int rides() const { return rides_.rides(); }
     std::vector<int> scores() const { return rides_.scores(); }
-    int coins() const { return engine::UserDefault::get().getIntegerForKey(keys::MONEY, 0); }
-    int best() const { return engine::UserDefault::get().getIntegerForKey(keys::BEST, 0); }
+    int coins() const { return engine::UserDefault::get().getIntegerForKey(lanehop::keys::MONEY, 0); }
+    int best() const { return engine::UserDefault::get().getIntegerForKey(lanehop::keys::BEST, 0); }
 
 private:
     KeyControls keys_;
     Autoplay bot_;
     RideLog rides_;
 };
+
+}  // namespace desktop

@@ -1,5 +1,5 @@
 // SDL set-up shared by the window and the headless runner.
-#include "backend/headless/sdl_context.h"
+#include "backend/common/sdl_context.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -10,33 +10,33 @@
 #include "engine/base/log.h"
 #include "engine/render/font_renderer.h"
 
-namespace engine {
+namespace backend {
 
 bool startSDLVideo(bool offscreenByDefault) {
     if (offscreenByDefault && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-        logError("sdl", "cannot start SDL video: %s", SDL_GetError());
+        engine::logError("sdl", "cannot start SDL video: %s", SDL_GetError());
         return false;
     }
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) logError("sdl", "cannot start SDL_image PNG: %s", IMG_GetError());
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) engine::logError("sdl", "cannot start SDL_image PNG: %s", IMG_GetError());
     return true;
 }
 
 void stopSDLVideo() {
-    closeFonts();
+    engine::closeFonts();
     IMG_Quit();
     SDL_Quit();
 }
 
 SDL_Renderer* createAcceleratedRenderer(SDL_Window* window) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) logInfo("sdl", "no accelerated renderer (%s): using SDL's software renderer", SDL_GetError());
+    if (!renderer) engine::logInfo("sdl", "no accelerated renderer (%s): using SDL's software renderer", SDL_GetError());
     return renderer;
 }
 
 SDL_Renderer* createSurfaceRenderer(SDL_Surface* surface) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) logError("sdl", "cannot make a software renderer: %s", SDL_GetError());
+    if (!renderer) engine::logError("sdl", "cannot make a software renderer: %s", SDL_GetError());
     return renderer;
 }
 
@@ -46,4 +46,4 @@ bool rendererUsesGL(SDL_Renderer* renderer) {
     return std::strncmp(info.name, "opengl", 6) == 0;
 }
 
-}  // namespace engine
+}  // namespace backend

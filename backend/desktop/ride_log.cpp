@@ -1,14 +1,16 @@
 // RideLog: rides and their scores.
-#include "app/ride_log.h"
+#include "backend/desktop/ride_log.h"
 
 #include "engine/runner/director.h"
 #include "ride/game_scene.h"
 
+namespace desktop {
+
 void RideLog::watch() {
     engine::Director& director = engine::Director::get();
     // While a ride fades in it already runs, so the incoming scene counts first.
-    GameScene* ride = dynamic_cast<GameScene*>(director.getIncomingScene());
-    if (!ride) ride = dynamic_cast<GameScene*>(director.getRunningScene());
+    lanehop::GameScene* ride = dynamic_cast<lanehop::GameScene*>(director.getIncomingScene());
+    if (!ride) ride = dynamic_cast<lanehop::GameScene*>(director.getRunningScene());
     if (!ride) return;
     // A ride that is alive after the watched one ended is a new one, even
     // at the old one's address.
@@ -22,3 +24,5 @@ void RideLog::watch() {
         scores_.push_back(ride->score);
     }
 }
+
+}  // namespace desktop

@@ -1,11 +1,13 @@
 // KeyControls: which gesture each key makes on each screen.
-#include "app/key_controls.h"
+#include "backend/desktop/key_controls.h"
 
 #include "engine/runner/director.h"
 #include "menus/home_scene.h"
 #include "menus/score_scene.h"
 #include "menus/shop_scene.h"
 #include "ride/game_scene.h"
+
+namespace desktop {
 
 namespace {
 
@@ -15,9 +17,9 @@ enum class Screen { Ride, Carousel, Results, Other };
 
 Screen runningScreen() {
     engine::Scene* scene = engine::Director::get().getRunningScene();
-    if (dynamic_cast<GameScene*>(scene)) return Screen::Ride;
-    if (dynamic_cast<HomeScene*>(scene) || dynamic_cast<ShopScene*>(scene)) return Screen::Carousel;
-    if (dynamic_cast<ScoreScene*>(scene)) return Screen::Results;
+    if (dynamic_cast<lanehop::GameScene*>(scene)) return Screen::Ride;
+    if (dynamic_cast<lanehop::HomeScene*>(scene) || dynamic_cast<lanehop::ShopScene*>(scene)) return Screen::Carousel;
+    if (dynamic_cast<lanehop::ScoreScene*>(scene)) return Screen::Results;
     return Screen::Other;
 }
 
@@ -89,3 +91,5 @@ void KeyControls::swipe(float dx) {
     planned_.push_back({pumps_ + 1, engine::InputEvent::touch(Kind::TouchMoved, id, end)});
     planned_.push_back({pumps_ + 2, engine::InputEvent::touch(Kind::TouchEnded, id, end)});
 }
+
+}  // namespace desktop
