@@ -24,6 +24,8 @@
 namespace backend {
 namespace {
 
+constexpr const char* kWindowTitle = "Lanehop";
+
 // Video drivers that show nothing to anybody: no display to play on.
 bool isInvisibleDriver(const char* driver) {
     return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
@@ -125,7 +127,7 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
 }
 
 bool WindowRunner::Impl::makeWindow(engine::Size frame) {
-    window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(frame.width),
+    window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(frame.width),
                               int(frame.height), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -142,15 +144,13 @@ bool WindowRunner::Impl::makeWindow(engine::Size frame) {
     return true;
 }
 
-// Titles and sizes the window after the view the app made, and shows it.
+// Sizes the window after the view the app made, and shows it. The window
+// keeps the game's own title; the view's name is the app's business.
 void WindowRunner::Impl::showWindow() {
     engine::View* view = engine::Director::get().getOpenGLView();
     engine::Size frame = view ? view->getFrameSize() : engine::Size(640, 1136);
     setWindowIcon();
-    if (view) {
-        SDL_SetWindowTitle(window, view->getViewName().c_str());
-        renderer->setDesignSize(view->getDesignResolutionSize());
-    }
+    if (view) renderer->setDesignSize(view->getDesignResolutionSize());
     int width = options.width, height = options.height;
     if (width <= 0 || height <= 0) fitToScreen(frame, width, height);
     SDL_SetWindowSize(window, width, height);

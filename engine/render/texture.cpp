@@ -53,8 +53,14 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(gpu_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     owner_ = renderer;
     return gpu_;
+}
+
+void Texture::setSmooth(bool smooth) {
+    smooth_ = smooth;
+    if (gpu_) SDL_SetTextureScaleMode(gpu_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 void Texture::dropAllGPUCopies() {

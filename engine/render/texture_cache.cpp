@@ -41,7 +41,11 @@ Texture* loadTexture(const std::string& path) {
     if (!FileUtils::get().isFileExist(path)) return nullptr;
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) return nullptr;
-    return Texture::createWithSurface(surface, path);
+    Texture* texture = Texture::createWithSurface(surface, path);
+    // Pictures are scaled and turned all through the ride: sampled linearly
+    // their edges stay smooth instead of stair-stepped.
+    if (texture) texture->setSmooth(true);
+    return texture;
 }
 
 }  // namespace

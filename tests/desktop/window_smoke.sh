@@ -34,8 +34,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 "$lanehop" --data-dir "$out/data" --record "$out/session.txt" >"$out/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^My Game$" | head -1) ||
-  { echo "FAILED: no window titled 'My Game'"; cat "$out/game.log"; exit 1; }
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Lanehop$" | head -1) ||
+  { echo "FAILED: no window titled 'Lanehop'"; cat "$out/game.log"; exit 1; }
 read -r width height < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2} END {print ""}')
 echo "window $window is ${width}x${height} on display :$display"
 # Design point (x, y up from the bottom) to window pixel.

@@ -12,6 +12,7 @@
 #include "engine/render/font_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
+#include "engine/scene/label.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"
 #include "tests/support/picture_files.h"
@@ -59,6 +60,8 @@ public:
         const uint8_t* q = &rgba[(size_t(y) * w + x) * 4];
         return Color4B(q[0], q[1], q[2], q[3]);
     }
+
+    SDL_Renderer* sdl() { return sdl_; }
 
 private:
     SDL_Surface* surface_;
@@ -265,6 +268,34 @@ TEST_F(PictureTest, AMissingPictureGivesThePlaceholderAndOneLogLine) {
     target.renderer->flush();
     EXPECT_EQ(target.outputPixel(3, 3), Color4B(255, 0, 255, 255));
     EXPECT_EQ(target.outputPixel(11, 3), kBlack);
+}
+
+// Pictures are scaled and turned in the ride: their GPU copies sample
+// linearly. Text drawn 1:1 and the placeholder's checker take the nearest
+// pixel, so they stay crisp.
+TEST_F(PictureTest, PicturesSampleSmoothlyTextAndPlaceholderCrisply) {
+    Texture* picture = TextureCache::get().addImage("white.png");
+    Texture* placeholder = TextureCache::get().addImage("nowhere.png");
+    RefPtr<Label> label(Label::createWithTTF("12", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 30));
+    Texture* text = label->getTexture();
+    ASSERT_NE(text, nullptr);
+    const struct {
+        Texture* texture;
+        SDL_ScaleMode mode;
+    } cases[] = {{picture, SDL_ScaleModeLinear}, {placeholder, SDL_ScaleModeNearest}, {text, SDL_ScaleModeNearest}};
+    SurfaceTarget target(16, 16, Size(16, 16));
+    for (const auto& c : cases) {
+        SDL_Texture* gpu = c.texture->textureFor(target.sdl());
+        ASSERT_NE(gpu, nullptr) << c.texture->getKey();
+        SDL_ScaleMode mode = SDL_ScaleModeBest;
+        ASSERT_EQ(SDL_GetTextureScaleMode(gpu, &mode), 0);
+        EXPECT_EQ(mode, c.mode) << c.texture->getKey();
+    }
+    // Changed after the upload, the GPU copy follows.
+    text->setSmooth(true);
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(text->textureFor(target.sdl()), &mode);
+    EXPECT_EQ(mode, SDL_ScaleModeLinear);
 }
 
 TEST(FontTest, LinesSplitAtNewlinesAndAMissingFontFallsBack) {

@@ -16,9 +16,9 @@ struct Point {
 };
 
 // Outline widths: pictures shown at about a third of their size (riders,
-// vehicles) need a thicker line to read as the same 3-4 points on screen.
+// vehicles) need a thicker line to read as about 3.5 points on screen.
 constexpr double kThinLine = 3.5;
-constexpr double kRideLine = 7.0;
+constexpr double kRideLine = 11.0;
 
 void setColour(cairo_t* cr, Colour c);
 

@@ -1,8 +1,13 @@
 // Houses are stacked from interchangeable parts: a ground storey, an upper
-// floor and a roof, each 250 wide so any three stand flush on each other, and
+// floor and a roof, all as wide so any three stand flush on each other, and
 // one window on each, centred across it with its top edge on the part's top
 // edge. Every window is narrower and lower than every part it may land on.
+// The parts are drawn on a 250-wide slot and baked smaller, with a veil of
+// the sky's haze over them: the houses stand behind the street, so they are
+// smaller than the things of the ride, their lines lighter and their colours
+// a little towards the sky.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "draw.h"
@@ -15,6 +20,8 @@ namespace {
 
 constexpr int kSlotW = 250;
 constexpr int kGroundH = 170, kFloorH = 130, kRoofH = 110;
+constexpr double kBakedScale = 0.78;  // of the 250-wide drawing
+constexpr double kHaze = 0.2;         // how far the colours go towards the sky
 
 struct Facade {
   Colour wall;
@@ -111,8 +118,12 @@ void roof(cairo_t* cr, int kind) {
       polygonPath(cr, {{4, kRoofH - 2}, {4, 50}, {64, 50}, {64, 4}, {186, 4}, {186, 50}, {246, 50}, {246, kRoofH - 2}});
       break;
   }
+  cairo_path_t* shape = cairo_copy_path(cr);
   paintShape(cr, c);
+  // Rows of shingles, inside the roof's shape only.
   cairo_save(cr);
+  cairo_append_path(cr, shape);
+  cairo_clip(cr);
   for (double y = 20; y < kRoofH; y += 16) {
     cairo_move_to(cr, 0, y);
     cairo_line_to(cr, kSlotW, y);
@@ -121,6 +132,7 @@ void roof(cairo_t* cr, int kind) {
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   cairo_restore(cr);
+  cairo_path_destroy(shape);
   cairo_rectangle(cr, 0, kRoofH - 10, kSlotW, 10);
   paintShape(cr, pal::cream.darker(0.1), 3);
   if (kind != 2) {
@@ -223,26 +235,42 @@ void roofWindow(cairo_t* cr, int kind) {
   }
 }
 
+// A house part drawn at the slot's size, baked smaller and veiled.
+void addPart(PictureList& list, const std::string& name, int w, int h, std::function<void(cairo_t*)> draw) {
+  const int bakedW = static_cast<int>(std::lround(w * kBakedScale));
+  const int bakedH = static_cast<int>(std::lround(h * kBakedScale));
+  list.push_back({name, bakedW, bakedH, [=](cairo_t* cr) {
+                    cairo_save(cr);
+                    cairo_scale(cr, double(bakedW) / w, double(bakedH) / h);
+                    draw(cr);
+                    cairo_restore(cr);
+                    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+                    setColour(cr, pal::skyHaze.withAlpha(kHaze));
+                    cairo_paint(cr);
+                    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+                  }});
+}
+
 }  // namespace
 
 void addHousePictures(PictureList& list) {
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i + 1);
-    list.push_back({"ground" + n + ".png", kSlotW, kGroundH,
-                    [i](cairo_t* cr) { storey(cr, kFacades[i], kGroundH, true, 40 + i); }});
-    list.push_back({"floor" + n + ".png", kSlotW, kFloorH,
-                    [i](cairo_t* cr) { storey(cr, kFacades[(i + 1) % 4], kFloorH, false, 50 + i); }});
+    addPart(list, "ground" + n + ".png", kSlotW, kGroundH,
+            [i](cairo_t* cr) { storey(cr, kFacades[i], kGroundH, true, 40 + i); });
+    addPart(list, "floor" + n + ".png", kSlotW, kFloorH,
+            [i](cairo_t* cr) { storey(cr, kFacades[(i + 1) % 4], kFloorH, false, 50 + i); });
   }
   for (int i = 0; i < 3; ++i) {
-    list.push_back({"roof" + std::to_string(i + 1) + ".png", kSlotW, kRoofH, [i](cairo_t* cr) { roof(cr, i); }});
+    addPart(list, "roof" + std::to_string(i + 1) + ".png", kSlotW, kRoofH, [i](cairo_t* cr) { roof(cr, i); });
   }
   for (int i = 0; i < 7; ++i) {
     const std::string n = std::to_string(i + 1);
-    list.push_back({"win_ground" + n + ".png", 200, 130, [i](cairo_t* cr) { groundWindow(cr, i); }});
-    list.push_back({"win" + n + ".png", 190, 100, [i](cairo_t* cr) { floorWindow(cr, i); }});
+    addPart(list, "win_ground" + n + ".png", 200, 130, [i](cairo_t* cr) { groundWindow(cr, i); });
+    addPart(list, "win" + n + ".png", 190, 100, [i](cairo_t* cr) { floorWindow(cr, i); });
   }
   for (int i = 0; i < 6; ++i) {
-    list.push_back({"win_roof" + std::to_string(i + 1) + ".png", 84, 76, [i](cairo_t* cr) { roofWindow(cr, i); }});
+    addPart(list, "win_roof" + std::to_string(i + 1) + ".png", 84, 76, [i](cairo_t* cr) { roofWindow(cr, i); });
   }
 }
 

@@ -1,9 +1,13 @@
-// The street and its backdrop. The road strip's tiles are 640 long (laid 635
+// The street and its backdrop. The road strip's tiles are 840 long (laid 635
 // apart, wrapped 568.5 apart) and 240 across: lane 1 runs 25 below the tile's
 // centre line, lane 2 45 above it, with room for the items' shadows. Grass
-// tiles (568.5 apart) and city tiles (780 apart, tilted 6 degrees) are longer
-// than their spacing so no gap opens. Sky, grass and city have no outline:
-// they sit back behind the outlined things of the ride.
+// tiles (568.5 apart) are 900 long and road tiles 840, so a tile wraps only
+// once it is off the screen and the next one always covers the band behind
+// it. Everything on both repeats every 568.5 along the tile, so where two
+// tiles overlap their dashes, grit and tufts meet exactly. City tiles (780
+// apart, tilted 6 degrees) are longer than their spacing so no gap opens.
+// Sky, grass and city have no outline: they sit back behind the outlined
+// things of the ride.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,7 +20,21 @@ namespace baker {
 
 namespace {
 
-constexpr int kRoadW = 640, kRoadH = 240;
+constexpr int kRoadW = 840, kRoadH = 240, kGrassW = 900, kGrassH = 360;
+// The step a strip tile is moved on by when it wraps: the period of all the
+// detail on road and grass tiles.
+constexpr double kWrapStep = 568.5;
+// Lane dashes: seven to a wrap step.
+constexpr double kDashPeriod = kWrapStep / 7;
+
+// Calls `at(x)` for each copy of a detail at x (0 <= x < kWrapStep) that
+// falls on a tile `width` long, so the tile repeats every wrap step.
+template <typename At>
+void repeatAlong(double x, double width, double reach, At at) {
+  for (double copy = x - kWrapStep; copy < width + reach; copy += kWrapStep) {
+    if (copy > -reach) at(copy);
+  }
+}
 // Rows of the road picture (y grows downwards; the tile's centre line is row 120).
 constexpr double kLane2Row = 120 - 45, kLane1Row = 120 + 25, kMiddleRow = 120 - 10;
 
@@ -42,25 +60,28 @@ void road(cairo_t* cr) {
   acrossGradient(cr, 218, 22, pal::kerb);
   cairo_rectangle(cr, 0, 218, kRoadW, 4);
   fillPath(cr, pal::outline.withAlpha(0.35));
-  for (double x = 0; x < kRoadW; x += 80) {
+  for (double x = 0; x < kRoadW; x += kDashPeriod) {
     cairo_rectangle(cr, x, 222, 2, 18);
-    cairo_rectangle(cr, x + 40, 0, 2, 12);
+    cairo_rectangle(cr, x + kDashPeriod / 2, 0, 2, 12);
   }
   fillPath(cr, pal::kerb.darker(0.2));
-  // Speckles of grit in the asphalt.
+  // Speckles of grit in the asphalt, the same every wrap step.
   Scatter s(7);
-  for (int i = 0; i < 220; ++i) {
-    circlePath(cr, s.between(0, kRoadW), s.between(24, 212), s.between(1, 2.5));
-    fillPath(cr, (i % 2 ? pal::asphalt.lighter(0.2) : pal::asphaltDark).withAlpha(0.6));
+  for (int i = 0; i < 160; ++i) {
+    const double x = s.between(0, kWrapStep), y = s.between(24, 212), r = s.between(1, 2.5);
+    const Colour c = (i % 2 ? pal::asphalt.lighter(0.2) : pal::asphaltDark).withAlpha(0.6);
+    repeatAlong(x, kRoadW, r, [&](double at) {
+      circlePath(cr, at, y, r);
+      fillPath(cr, c);
+    });
   }
-  // Pale edge lines and the dashed line between the lanes; dashes repeat
-  // every 80 so the tile joins up with its neighbour.
+  // Pale edge lines and the dashed line between the lanes.
   for (double row : {26.0, 208.0}) {
     cairo_rectangle(cr, 0, row, kRoadW, 4);
     fillPath(cr, pal::laneMark.withAlpha(0.75));
   }
-  for (double x = 10; x < kRoadW; x += 80) {
-    roundedRect(cr, x, kMiddleRow - 4, 44, 8, 4);
+  for (double x = 10; x < kRoadW; x += kDashPeriod) {
+    roundedRect(cr, x, kMiddleRow - 4, 45, 8, 4);
     fillPath(cr, pal::laneMark);
   }
   // Faint wear lines along each lane, where the wheels run.
@@ -70,24 +91,62 @@ void road(cairo_t* cr) {
   }
 }
 
-void grassTile(cairo_t* cr, int w, int h, uint32_t seed) {
+// A grass tuft: three blades fanning out of one root, turned back by `turn`
+// degrees so it stands upright on a tile the screen shows turned by that much.
+void tuft(cairo_t* cr, double x, double y, double t, double turn, Colour c) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_rotate(cr, -turn * M_PI / 180);
+  cairo_move_to(cr, 0, 0);
+  cairo_curve_to(cr, -t * 0.2, -t * 0.4, -t * 0.5, -t * 0.7, -t * 0.75, -t * 0.85);
+  cairo_move_to(cr, 0, 0);
+  cairo_line_to(cr, t * 0.05, -t);
+  cairo_move_to(cr, 0, 0);
+  cairo_curve_to(cr, t * 0.2, -t * 0.4, t * 0.45, -t * 0.6, t * 0.7, -t * 0.7);
+  cairo_restore(cr);
+  setColour(cr, c);
+  cairo_set_line_width(cr, 2.2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+}
+
+// `period` 0: scattered once over the tile; otherwise repeated every period.
+// `turn`: how far the screen turns the tile clockwise (degrees).
+void grassTile(cairo_t* cr, int w, int h, uint32_t seed, double period, double turn) {
   cairo_rectangle(cr, 0, 0, w, h);
   fillPath(cr, pal::grass);
+  const double span = period > 0 ? period : w;
+  const auto place = [&](double x, double reach, auto draw) {
+    if (period > 0) repeatAlong(x, w, reach, draw);
+    else draw(x);
+  };
   Scatter s(seed);
-  for (int i = 0; i < w * h / 900; ++i) {
-    const double x = s.between(0, w), y = s.between(6, h - 6), t = s.between(5, 11);
-    cairo_move_to(cr, x - t * 0.6, y + t * 0.5);
-    cairo_line_to(cr, x, y - t * 0.5);
-    cairo_line_to(cr, x + t * 0.6, y + t * 0.5);
-    setColour(cr, (i % 3 ? pal::grassDark : pal::grassLight).withAlpha(0.8));
-    cairo_set_line_width(cr, 2.5);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
+  // Soft lighter and darker patches, mown stripes seen from afar.
+  for (int i = 0; i < span * h / 24000; ++i) {
+    const double x = s.between(0, span), y = s.between(0, h), r = s.between(30, 60);
+    const Colour c = (i % 2 ? pal::grassLight : pal::grassDark).withAlpha(0.18);
+    place(x, r * 1.6, [&](double at) {
+      ellipsePath(cr, at, y, r * 1.6, r);
+      fillPath(cr, c);
+    });
   }
-  for (int i = 0; i < w * h / 9000; ++i) {
-    const double x = s.between(10, w - 10), y = s.between(10, h - 10);
-    circlePath(cr, x, y, 4);
-    fillPath(cr, i % 2 ? pal::white : pal::yellow);
+  for (int i = 0; i < span * h / 900; ++i) {
+    const double x = s.between(0, span), y = s.between(10, h - 4), t = s.between(6, 12);
+    const Colour c = (i % 3 ? pal::grassDark : pal::grassLight).withAlpha(0.8);
+    place(x, 14, [&](double at) { tuft(cr, at, y, t, turn, c); });
+  }
+  for (int i = 0; i < span * h / 9000; ++i) {
+    const double x = s.between(10, span - 10), y = s.between(10, h - 10);
+    const Colour c = i % 2 ? pal::white : pal::yellow;
+    place(x, 6, [&](double at) {
+      for (int petal = 0; petal < 5; ++petal) {
+        const double a = petal * 2 * M_PI / 5;
+        circlePath(cr, at + 3.2 * std::cos(a), y + 3.2 * std::sin(a), 2.4);
+      }
+      fillPath(cr, c);
+      circlePath(cr, at, y, 1.8);
+      fillPath(cr, pal::gold);
+    });
   }
 }
 
@@ -226,8 +285,8 @@ void cloud(cairo_t* cr) {
 
 void addStreetPictures(PictureList& list) {
   list.push_back({"road.png", kRoadW, kRoadH, road});
-  list.push_back({"grass.png", 600, 360, [](cairo_t* cr) { grassTile(cr, 600, 360, 3); }});
-  list.push_back({"tile_grass.png", 100, 100, [](cairo_t* cr) { grassTile(cr, 100, 100, 5); }});
+  list.push_back({"grass.png", kGrassW, kGrassH, [](cairo_t* cr) { grassTile(cr, kGrassW, kGrassH, 3, kWrapStep, 50); }});
+  list.push_back({"tile_grass.png", 100, 100, [](cairo_t* cr) { grassTile(cr, 100, 100, 5, 0, 0); }});
   list.push_back({"back_city.png", int(kCityW), int(kCityH), city});
   list.push_back({"sky_tile.png", 32, 512, skyTile});
   list.push_back({"back_bush.png", 140, 84, [](cairo_t* cr) { bushShape(cr, 140, 84, 21, pal::leaf, 3); }});

@@ -7,7 +7,7 @@
 
 namespace baker {
 
-constexpr double kVehicleLine = 7.0;
+constexpr double kVehicleLine = 11.0;
 
 // Rolling on wheels: vehicles_wheeled.cpp
 void drawShoppingCart(cairo_t* cr);

@@ -24,6 +24,11 @@ public:
     const std::string& getKey() const { return key_; }
     // The magenta-and-black checker shown for a picture that could not be loaded.
     bool isPlaceholder() const { return placeholder_; }
+    // Smooth textures are sampled linearly when drawn scaled or turned (the
+    // pictures); crisp ones take the nearest pixel (text drawn 1:1, the
+    // placeholder's checker). Crisp unless set.
+    void setSmooth(bool smooth);
+    bool isSmooth() const { return smooth_; }
 
     // The GPU copy for this renderer, made on first use.
     SDL_Texture* textureFor(SDL_Renderer* renderer);
@@ -42,6 +47,7 @@ private:
     int width_ = 0, height_ = 0;
     std::string key_;
     bool placeholder_ = false;
+    bool smooth_ = false;
     // Every live texture, in an intrusive list so that none is left holding
     // a GPU copy of a destroyed renderer.
     Texture* prev_ = nullptr;
