@@ -5,9 +5,18 @@
 #include "engine/runner/director.h"
 
 namespace desktop {
-namespace {
 
-void deliverTouch(const engine::InputEvent& e) {
+FrameInput::FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, RideRecorder* rides,
+                       bool autoplay, std::vector<ScreenshotRequest> screenshots)
+    : game_(game),
+      replay_(replay),
+      recorder_(recorder),
+      rides_(rides),
+      autoplay_(autoplay),
+      screenshots_(std::move(screenshots)) {}
+
+void FrameInput::deliverTouch(const engine::InputEvent& e) {
+    if (rides_) rides_->touch(e);
     engine::EventDispatcher& touches = engine::Director::get().getEventDispatcher();
     switch (e.kind) {
     case engine::InputEvent::Kind::TouchBegan: touches.touchBegan(e.touchId, e.at); break;
@@ -17,13 +26,12 @@ void deliverTouch(const engine::InputEvent& e) {
     }
 }
 
-}  // namespace
-
-FrameInput::FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, bool autoplay,
-                       std::vector<ScreenshotRequest> screenshots)
-    : game_(game), replay_(replay), recorder_(recorder), autoplay_(autoplay), screenshots_(std::move(screenshots)) {}
-
 void FrameInput::beforeFrame(uint64_t frame, const std::vector<engine::InputEvent>& live) {
+    if (rides_) rides_->setFrame(frame);
+    if (replay_ && replay_->startsAtRide && frame == 1 && game_.startRide) {
+        if (replay_->hasRandomState) setRandomState(replay_->randomState);
+        game_.startRide();
+    }
     if (replay_) {
         const std::vector<ReplayEvent>& events = replay_->events;
         while (nextReplayEvent_ < events.size() && events[nextReplayEvent_].frame <= frame)

@@ -26,6 +26,9 @@ struct GameHooks {
     std::function<void(std::vector<engine::InputEvent>&)> botInput;
     // After every frame.
     std::function<void()> frameDone;
+    // Makes a new ride and fades over to it, as the play buttons do (a
+    // replay that starts at a ride).
+    std::function<void()> startRide;
     // For the summary at the end: rides begun, scores of the rides that
     // ended, the saved coins and best score.
     std::function<int()> rides;
@@ -43,6 +46,7 @@ GameHooks hooksFor(Session& session, std::function<engine::Application*()> creat
     hooks.keyTouches = [&session](std::vector<engine::InputEvent>& out) { session.keyTouches(out); };
     hooks.botInput = [&session](std::vector<engine::InputEvent>& out) { session.botInput(out); };
     hooks.frameDone = [&session] { session.frameDone(); };
+    hooks.startRide = [&session] { session.startRide(); };
     hooks.rides = [&session] { return session.rides(); };
     hooks.scores = [&session] { return session.scores(); };
     hooks.coins = [&session] { return session.coins(); };

@@ -2,6 +2,7 @@
 // machine goes, drawing only for screenshots and the game's own captures.
 #include <cstdio>
 
+#include "backend/desktop/desktop_services.h"
 #include "backend/desktop/frame_input.h"
 #include "backend/desktop/run_main.h"
 #include "backend/desktop/run_summary.h"
@@ -25,9 +26,11 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    DesktopServices services(runner.dataDir());
     runner.launch(game.createApp);
 
-    FrameInput input(game, start.replay(), start.recorder(), options.autoplay, options.screenshots);
+    FrameInput input(game, start.replay(), start.recorder(), &services.recorder(), options.autoplay,
+                     options.screenshots);
     const std::vector<engine::InputEvent> noLiveInput;
     int64_t limit = start.frameLimit(options);
     RunSummary summary;

@@ -10,7 +10,9 @@
 #include "backend/desktop/key_controls.h"
 #include "backend/desktop/ride_log.h"
 #include "app/saved_keys.h"
+#include "engine/runner/director.h"
 #include "engine/store/user_default.h"
+#include "ride/game_scene.h"
 
 namespace desktop {
 
@@ -22,6 +24,8 @@ public:
     void keyTouches(std::vector<engine::InputEvent>& out) { keys_.pump(out); }
     void botInput(std::vector<engine::InputEvent>& out) { bot_.think(out); }
     void frameDone() { rides_.watch(); }
+    // A new ride through the play buttons' fade.
+    void startRide() { engine::Director::get().replaceScene(lanehop::GameScene::scene(), 1.0); }
     int rides() const { return rides_.rides(); }
     std::vector<int> scores() const { return rides_.scores(); }
     int coins() const { return engine::UserDefault::get().getIntegerForKey(lanehop::keys::MONEY, 0); }

@@ -7,11 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/files/atomic_file.h"
+
 namespace desktop {
 namespace {
 
 constexpr const char* kHeader = "lanehop-replay 1";
+constexpr const char* kHeaderRide = "lanehop-replay 2";
 constexpr const char* kSavePrefix = "save ";
+constexpr const char* kRideLine = "ride";
+constexpr const char* kRandomPrefix = "random ";
 
 struct PhaseName {
     engine::InputEvent::Kind kind;
@@ -88,6 +93,30 @@ bool parseEventLine(const std::string& line, Replay& replay, std::string& error)
     return true;
 }
 
+// "random A B C": three words of 0..65535.
+bool parseRandomState(const std::string& line, Replay& replay) {
+    std::istringstream words(line.substr(std::strlen(kRandomPrefix)));
+    std::string word, extra;
+    for (uint16_t& part : replay.randomState) {
+        uint64_t value = 0;
+        if (!(words >> word) || !parseFrame(word, value) || value > 0xFFFF) return false;
+        part = uint16_t(value);
+    }
+    if (words >> extra) return false;
+    replay.hasRandomState = true;
+    return true;
+}
+
+// The two version-2 lines; the reason in error when one is out of place.
+void parseRideLine(const std::string& line, int version, Replay& replay, std::string& error) {
+    if (version < 2) error = std::string("'") + line + "' needs the first line '" + kHeaderRide + "'";
+    else if (!replay.events.empty() || replay.endFrame != 0) error = "'" + line + "' after the first event";
+    else if (line == kRideLine) replay.startsAtRide = true;
+    else if (!parseRandomState(line, replay)) error = "expected random A B C, each 0 to 65535";
+}
+
+bool isRideLine(const std::string& line) { return line == kRideLine || line.rfind(kRandomPrefix, 0) == 0; }
+
 }  // namespace
 
 bool readReplay(const std::string& path, Replay& replay, std::string& error) {
@@ -96,16 +125,18 @@ bool readReplay(const std::string& path, Replay& replay, std::string& error) {
     if (!in) return error = path + ": cannot read it: " + std::strerror(errno), false;
     std::string line;
     int number = 0;
-    bool headerSeen = false;
+    int version = 0;  // 0 until the first line is read
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         std::string why;
-        if (!headerSeen) {
-            headerSeen = line == kHeader;
-            if (headerSeen) continue;
-            why = std::string("expected the first line '") + kHeader + "'";
+        if (version == 0) {
+            version = line == kHeader ? 1 : line == kHeaderRide ? 2 : 0;
+            if (version != 0) continue;
+            why = std::string("expected the first line '") + kHeader + "' or '" + kHeaderRide + "'";
+        } else if (isRideLine(line)) {
+            parseRideLine(line, version, replay, why);
         } else if (line.rfind(kSavePrefix, 0) == 0) {
             if (!replay.events.empty()) why = "saved state after the first event";
             else replay.savedState.push_back(line.substr(std::strlen(kSavePrefix)));
@@ -114,7 +145,7 @@ bool readReplay(const std::string& path, Replay& replay, std::string& error) {
         }
         if (!why.empty()) return error = path + ":" + std::to_string(number) + ": " + why, false;
     }
-    if (!headerSeen) return error = path + ": empty, not a replay", false;
+    if (version == 0) return error = path + ": empty, not a replay", false;
     return true;
 }
 
@@ -132,6 +163,27 @@ std::string replayLine(const ReplayEvent& event) {
     std::snprintf(text, sizeof text, "%llu %s %d %.9g %.9g", (unsigned long long)event.frame, phase, e.touchId,
                   double(e.at.x), double(e.at.y));
     return text;
+}
+
+std::string replayText(const Replay& replay) {
+    std::string text = replay.startsAtRide || replay.hasRandomState ? kHeaderRide : kHeader;
+    text += '\n';
+    if (replay.startsAtRide) text += std::string(kRideLine) + '\n';
+    if (replay.hasRandomState) {
+        text += kRandomPrefix;
+        for (size_t i = 0; i < replay.randomState.size(); ++i)
+            text += (i ? " " : "") + std::to_string(replay.randomState[i]);
+        text += '\n';
+    }
+    text += "# saved game at the start\n";
+    for (const std::string& line : replay.savedState) text += kSavePrefix + line + '\n';
+    for (const ReplayEvent& event : replay.events) text += replayLine(event) + '\n';
+    if (replay.endFrame > 0) text += std::to_string(replay.endFrame) + " end\n";
+    return text;
+}
+
+bool saveReplay(const std::string& path, const Replay& replay, std::string& error) {
+    return engine::writeFileAtomically(path, replayText(replay), error);
 }
 
 ReplayWriter::~ReplayWriter() {

@@ -12,8 +12,18 @@
 // Events of frame F are delivered just before frame F runs; frames count from
 // 1. Lines are in frame order; blank lines and lines starting with '#' are
 // ignored. Coordinates are design points (origin bottom-left, y up).
+//
+// Version 2 adds two lines, before the first event, for a replay of one ride
+// (what the game keeps of every ride):
+//   lanehop-replay 2
+//   ride                         it starts as the ride is made, at frame 1
+//   random 4660 22136 39612      the random source's state then (lrand48's
+//                                three 16-bit words, low word first)
+// A ride replay's saved game is the one the ride was made from; its frames
+// count from the ride's first. Version 1 files read as they always did.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -29,6 +39,9 @@ struct ReplayEvent {
 };
 
 struct Replay {
+    bool startsAtRide = false;             // "ride"
+    bool hasRandomState = false;           // "random A B C"
+    std::array<uint16_t, 3> randomState{};
     std::vector<std::string> savedState;  // "key = value" lines of the store at the start
     std::vector<ReplayEvent> events;      // in frame order
     uint64_t endFrame = 0;                // 0: the file does not say
@@ -40,6 +53,11 @@ bool readReplay(const std::string& path, Replay& replay, std::string& error);
 
 // One event as a replay line (without the newline).
 std::string replayLine(const ReplayEvent& event);
+
+// A whole replay as the text of its file (version 2 when it has a ride or
+// a random state, else version 1), and that text written atomically.
+std::string replayText(const Replay& replay);
+bool saveReplay(const std::string& path, const Replay& replay, std::string& error);
 
 // Writes a replay as the session goes: every line reaches the file at once,
 // so a session that dies still leaves what it played.

@@ -1,7 +1,7 @@
 // SessionStart: the replay read, the saved game laid down, the recording opened.
 #include "backend/desktop/session_start.h"
 
-#include <cstdlib>
+#include "backend/desktop/random_source.h"
 
 #include "engine/files/file_utils.h"
 #include "engine/store/user_default.h"
@@ -22,8 +22,8 @@ bool SessionStart::begin(const RunOptions& options, const std::string& dataDir, 
     // The game draws every chance from lrand48 and never seeds it; a fresh
     // glibc process starts it from an all-zero state. Starting there again
     // makes a session in a process that has played before (a test) the same.
-    unsigned short freshState[3] = {0, 0, 0};
-    seed48(freshState);
+    // A replay that names a state starts from it instead.
+    setRandomState(hasReplay_ && replay_.hasRandomState ? replay_.randomState : RandomState{0, 0, 0});
 
     engine::FileUtils::get().setWritablePath(dataDir);
     engine::UserDefault& store = engine::UserDefault::get();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "backend/desktop/desktop_services.h"
 #include "backend/desktop/frame_input.h"
 #include "backend/desktop/run_main.h"
 #include "backend/desktop/session_start.h"
@@ -71,11 +72,13 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    DesktopServices services(dataDir);
     if (!runner.launch(game.createApp)) {
         std::fprintf(stderr, "lanehop: %s\n", runner.error().c_str());
         return 1;
     }
-    FrameInput input(game, start.replay(), start.recorder(), options.autoplay, options.screenshots);
+    FrameInput input(game, start.replay(), start.recorder(), &services.recorder(), options.autoplay,
+                     options.screenshots);
     int64_t limit = start.frameLimit(options);
     uint64_t frames = runner.run(
         [&input](uint64_t frame, const std::vector<engine::InputEvent>& live) { input.beforeFrame(frame, live); },

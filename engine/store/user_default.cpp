@@ -155,6 +155,14 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
     save();
 }
 
+std::vector<std::string> UserDefault::lines() {
+    loadIfNeeded();
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (const auto& entry : values_) out.push_back(entry.first + " = " + entry.second);
+    return out;
+}
+
 void UserDefault::save() {
     std::ostringstream text;
     for (const auto& entry : values_) text << entry.first << " = " << entry.second << '\n';

@@ -1,5 +1,7 @@
 #include "app/inapp.h"
 
+#include "engine/runner/platform_services.h"
+
 namespace lanehop {
 
 namespace {
@@ -23,9 +25,21 @@ Inapp* Inapp::getInstance() {
 
 void Inapp::setObserver(Observer watcher) { observer() = std::move(watcher); }
 
-void Inapp::startRecord() { tell(Hook::StartRecord, 0); }
-void Inapp::stopRecord() { tell(Hook::StopRecord, 0); }
-void Inapp::sendScore(int score) { tell(Hook::SendScore, score); }
+void Inapp::startRecord() {
+    tell(Hook::StartRecord, 0);
+    engine::platformServices().startRecording();
+}
+
+void Inapp::stopRecord() {
+    tell(Hook::StopRecord, 0);
+    engine::platformServices().stopRecording();
+}
+
+void Inapp::sendScore(int score) {
+    tell(Hook::SendScore, score);
+    engine::platformServices().submitScore(score);
+}
+
 void Inapp::onFeedbackClick() { tell(Hook::FeedbackClick, 0); }
 
 }  // namespace lanehop

@@ -1,7 +1,8 @@
 // Inapp: the game's door to platform services beyond drawing, sound, touch
 // and storage: gameplay recording, score submission and the feedback form.
-// Here every hook is empty: it is called at the right moment and does
-// nothing, so the screens work the same with or without a service behind it.
+// Each hook is called at the right moment and hands over to the platform's
+// services (engine/runner/platform_services.h) when one is installed; without
+// one it does nothing, so the screens work the same either way.
 //
 // An observer can watch the calls (tests do); it changes nothing the game does.
 #pragma once

@@ -12,6 +12,7 @@
 #include "backend/desktop/play_session.h"
 #include "backend/desktop/replay.h"
 #include "backend/desktop/run_main.h"
+#include "tests/support/temp_folder.h"
 
 using namespace lanehop;
 using namespace desktop;
@@ -20,30 +21,6 @@ namespace {
 
 using engine::InputEvent;
 using Kind = engine::InputEvent::Kind;
-
-// A folder of its own for each test, removed afterwards.
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        char pattern[] = "/tmp/lanehop-replay-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path = made ? made : "";
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeAll(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 TEST(DesktopReplay, WrittenEventsReadBackExactly) {
     TempFolder folder;
@@ -116,6 +93,14 @@ const BadFile kBadFiles[] = {
     {"lanehop-replay 1\n10 key left\n9 key left\n", ":3: frame 9 comes after frame 10"},
     {"lanehop-replay 1\n10 end\n11 key left\n", ":3: event after the end line"},
     {"lanehop-replay 1\n10 key left\nsave A = 1\n", ":3: saved state after the first event"},
+    {"lanehop-replay 1\nride\n", ":2: 'ride' needs the first line 'lanehop-replay 2'"},
+    {"lanehop-replay 1\nrandom 1 2 3\n", ":2: 'random 1 2 3' needs the first line 'lanehop-replay 2'"},
+    {"lanehop-replay 2\nrandom 1 2\n", ":2: expected random A B C, each 0 to 65535"},
+    {"lanehop-replay 2\nrandom 1 2 65536\n", ":2: expected random A B C"},
+    {"lanehop-replay 2\nrandom 1 -2 3\n", ":2: expected random A B C"},
+    {"lanehop-replay 2\nrandom 1 2 3 4\n", ":2: expected random A B C"},
+    {"lanehop-replay 2\n5 key left\nride\n", ":3: 'ride' after the first event"},
+    {"lanehop-replay 3\n", ":1: expected the first line 'lanehop-replay 1' or 'lanehop-replay 2'"},
 };
 
 TEST(DesktopReplay, BadFilesNameTheLineAndTheFault) {

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +31,8 @@ public:
     // changes, or in tests).
     void reload();
     std::string filePath() const;
+    // Every value as its line of the file ("key = value"), in the file's order.
+    std::vector<std::string> lines();
 
 private:
     void loadIfNeeded();

@@ -1,0 +1,53 @@
+// RideRecorder: keeps the replay of the ride being played, so that every
+// ride can be played again, watched on the board of best rides and turned
+// into a video. A ride is deterministic from three things, all kept here:
+// the saved game and the random source's state as the ride was made, and
+// every touch that reached the game during the ride (keys are kept as the
+// touches they made).
+//
+// The state "as the ride was made" is taken whenever a scene starts to be
+// made, before its constructor reads the store or draws a number; the game
+// starts recording during the ride's set-up, when that scene's state is the
+// latest one taken.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "backend/desktop/random_source.h"
+#include "backend/desktop/replay.h"
+
+namespace desktop {
+
+class RideRecorder {
+public:
+    // `lastRideFile`: where each finished ride's replay is written
+    // (atomically); empty for none.
+    explicit RideRecorder(std::string lastRideFile);
+
+    // A scene starts to be made (engine::PlatformServices::sceneMade).
+    void sceneMade();
+    // The frame now running; frames count from 1.
+    void setFrame(uint64_t frame) { frame_ = frame; }
+    // Every touch delivered to the game, in order.
+    void touch(const engine::InputEvent& event);
+
+    void start();
+    // Ends the ride: its replay is kept and written. False (with a line in
+    // error) when the file could not be written; the replay is kept anyway.
+    bool stop(std::string& error);
+
+    // The last finished ride (empty events and endFrame 0 before the first).
+    const Replay& lastRide() const { return lastRide_; }
+
+private:
+    std::string lastRideFile_;
+    uint64_t frame_ = 0;
+    uint64_t firstFrame_ = 0;  // the frame the ride was made in
+    bool recording_ = false;
+    Replay made_;      // the state of the latest scene made
+    Replay current_;   // the ride being recorded
+    Replay lastRide_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,171 @@
+// Ride replays: every ride the game plays is kept as a replay that starts at
+// the ride (its saved game, its random state, its touches), and playing that
+// replay rides the same ride again: the same score, coins and crash frame,
+// and a byte-identical replay of its own.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/app.h"
+#include "backend/desktop/play_session.h"
+#include "backend/desktop/replay.h"
+#include "backend/desktop/run_main.h"
+#include "backend/headless/recording_audio_device.h"
+#include "engine/audio/audio_device.h"
+#include "engine/runner/director.h"
+#include "ride/game_scene.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// What a ride came to, watched from outside after every frame.
+struct RideOutcome {
+    uint64_t madeAt = 0;   // the frame the ride first ran in
+    uint64_t crashAt = 0;  // the frame it crashed in
+    int score = -1, coins = -1;
+    bool rainy = false, hole = false;
+};
+
+// Watches one ride of a run (the first, the second, ...) and keeps a copy
+// of its replay file as soon as it is written (the bot rides on).
+struct WatchedRide {
+    desktop::PlaySession session;
+    int wanted;
+    std::string lastRideFile, keptCopy;
+    uint64_t frame = 0;
+    int holeSoundsBefore = 0;
+    RideOutcome outcome;
+    bool ended = false;
+
+    WatchedRide(uint32_t botSeed, int rideNumber) : session(botSeed), wanted(rideNumber) {}
+
+    desktop::GameHooks hooks() {
+        desktop::GameHooks h = desktop::hooksFor(session, [] { return static_cast<engine::Application*>(new lanehop::App()); });
+        h.frameDone = [this] {
+            session.frameDone();
+            watch();
+        };
+        return h;
+    }
+
+    static int holeSounds() {
+        auto* audio = dynamic_cast<backend::RecordingAudioDevice*>(&engine::audioDevice());
+        return audio ? audio->countPlays("Hole_death.mp3") : 0;
+    }
+
+    void watch() {
+        ++frame;
+        engine::Director& director = engine::Director::get();
+        auto* ride = dynamic_cast<lanehop::GameScene*>(director.getIncomingScene());
+        if (!ride) ride = dynamic_cast<lanehop::GameScene*>(director.getRunningScene());
+        if (!ride || session.rides() != wanted) {
+            if (!ended && outcome.crashAt != 0 && std::filesystem::exists(lastRideFile)) {
+                ended = true;
+                std::filesystem::copy_file(lastRideFile, keptCopy);
+            }
+            return;
+        }
+        if (outcome.madeAt == 0) {
+            outcome.madeAt = frame;
+            outcome.rainy = ride->isRainy;
+            holeSoundsBefore = holeSounds();
+            std::filesystem::remove(lastRideFile);  // the earlier ride's
+        }
+        if (outcome.crashAt == 0 && !ride->isAlive) {
+            outcome.crashAt = frame;
+            outcome.score = ride->score;
+            outcome.coins = ride->coins;
+            outcome.hole = holeSounds() > holeSoundsBefore;
+        }
+        if (!ended && outcome.crashAt != 0 && std::filesystem::exists(lastRideFile)) {
+            ended = true;
+            std::filesystem::copy_file(lastRideFile, keptCopy);
+        }
+    }
+};
+
+int runQuietly(const desktop::RunOptions& options, const desktop::GameHooks& hooks) {
+    std::FILE* out = std::tmpfile();
+    int status = desktop::runHeadless(options, hooks, out);
+    std::fclose(out);
+    return status;
+}
+
+struct RideCase {
+    const char* name;
+    int vehicle;
+    int ambience;      // "KEY_STATE" before the ride
+    uint32_t botSeed;  // the bot's own choices
+    int rideNumber;    // of the bot's session: later rides start from a random state further on
+    bool rainy;        // what this case is here to show
+    bool hole;
+};
+
+// Every vehicle, one rainy ride, one that ends in a hole.
+const RideCase kRides[] = {
+    {"cart", 0, 0, 1, 1, false, true},         {"vehicle 1", 1, 1, 2, 1, false, false},
+    {"vehicle 2", 2, 2, 3, 1, false, false},   {"vehicle 3", 3, 3, 4, 1, false, false},
+    {"vehicle 4", 4, 4, 5, 1, false, false},   {"vehicle 5", 5, 0, 6, 1, false, false},
+    {"vehicle 6", 6, 1, 7, 1, false, false},   {"vehicle 7", 7, 2, 8, 1, false, false},
+    {"vehicle 8", 8, 3, 9, 1, false, true},    {"vehicle 9", 9, 4, 10, 1, false, false},
+    {"vehicle 10", 10, 0, 11, 1, false, false}, {"vehicle 11", 11, 1, 12, 1, false, false},
+    {"coin doubler", 12, 2, 13, 1, false, false}, {"rainy, into a hole", 3, 1, 2, 2, true, true},
+};
+
+class RideReplay : public ::testing::TestWithParam<RideCase> {};
+
+TEST_P(RideReplay, PlaysBackToTheSameEnd) {
+    const RideCase& c = GetParam();
+    TempFolder recorded, played, files;
+    writeAll(recorded / "save.txt", "DEFAULT = false\nKEY_MONEY = 50\nKEY_SELECT = " + std::to_string(c.vehicle) +
+                                        "\nKEY_UNLOCK_" + std::to_string(c.vehicle) +
+                                        " = true\nKEY_STATE = " + std::to_string(c.ambience) + "\n");
+    desktop::RunOptions record;
+    record.headless = true;
+    record.autoplay = true;
+    record.frames = 14000 * c.rideNumber;  // the bot tires by a score of 199
+    record.dataDir = recorded.path;
+    WatchedRide original(c.botSeed, c.rideNumber);
+    original.lastRideFile = recorded / "last-ride.txt";
+    original.keptCopy = files / "ride.txt";
+    ASSERT_EQ(runQuietly(record, original.hooks()), 0);
+    ASSERT_TRUE(original.ended) << "the ride should have ended and been kept";
+
+    desktop::Replay replay;
+    std::string error;
+    ASSERT_TRUE(desktop::readReplay(original.keptCopy, replay, error)) << error;
+    EXPECT_TRUE(replay.startsAtRide);
+    EXPECT_EQ(replay.endFrame, original.outcome.crashAt - original.outcome.madeAt + 1 + (original.outcome.hole ? 42 : 24))
+        << "the replay ends with the ride, when the crash has played out";
+
+    desktop::RunOptions play;
+    play.headless = true;
+    play.inputFile = original.keptCopy;
+    play.dataDir = played.path;
+    WatchedRide again(1, 1);
+    again.lastRideFile = played / "last-ride.txt";
+    again.keptCopy = files / "again.txt";
+    ASSERT_EQ(runQuietly(play, again.hooks()), 0);
+    ASSERT_TRUE(again.ended);
+
+    const RideOutcome &a = original.outcome, &b = again.outcome;
+    EXPECT_EQ(b.score, a.score);
+    EXPECT_EQ(b.coins, a.coins);
+    EXPECT_EQ(b.crashAt - b.madeAt, a.crashAt - a.madeAt);
+    EXPECT_EQ(b.rainy, a.rainy);
+    EXPECT_EQ(b.hole, a.hole);
+    EXPECT_EQ(a.rainy, c.rainy);
+    EXPECT_EQ(a.hole, c.hole);
+    EXPECT_EQ(readAll(again.keptCopy), readAll(original.keptCopy));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rides, RideReplay, ::testing::ValuesIn(kRides), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
+
+}  // namespace
