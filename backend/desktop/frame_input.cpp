@@ -1,6 +1,7 @@
-// FrameInput: the input of one frame, recorded and delivered.
+// FrameInput: the replay, the bot and the recordings around the input queue.
 #include "backend/desktop/frame_input.h"
 
+#include "backend/desktop/random_source.h"
 #include "engine/base/log.h"
 #include "engine/runner/director.h"
 
@@ -8,45 +9,30 @@ namespace desktop {
 
 FrameInput::FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, RideRecorder* rides,
                        bool autoplay, std::vector<ScreenshotRequest> screenshots)
-    : game_(game),
-      replay_(replay),
-      recorder_(recorder),
-      rides_(rides),
-      autoplay_(autoplay),
-      screenshots_(std::move(screenshots)) {}
-
-void FrameInput::deliverTouch(const engine::InputEvent& e) {
-    if (rides_) rides_->touch(e);
-    engine::EventDispatcher& touches = engine::Director::get().getEventDispatcher();
-    switch (e.kind) {
-    case engine::InputEvent::Kind::TouchBegan: touches.touchBegan(e.touchId, e.at); break;
-    case engine::InputEvent::Kind::TouchMoved: touches.touchMoved(e.touchId, e.at); break;
-    case engine::InputEvent::Kind::TouchEnded: touches.touchEnded(e.touchId, e.at); break;
-    case engine::InputEvent::Kind::KeyPressed: break;
+    : game_(game), replay_(replay), rides_(rides), autoplay_(autoplay), screenshots_(std::move(screenshots)) {
+    engine::InputQueue& input = engine::Director::get().getInputQueue();
+    if (replay)
+        for (const ReplayEvent& e : replay->events) input.push(e.frame, e.event);
+    if (recorder || rides) {
+        input.setObserver([recorder, rides](uint64_t frame, const engine::InputEvent& e, bool made) {
+            if (recorder && !made) recorder->add(frame, e);
+            if (rides && e.kind != engine::InputEvent::Kind::KeyPressed) rides->touch(e);
+        });
     }
+    if (game_.pressKey) input.setKeyHandler(game_.pressKey);
 }
 
-void FrameInput::beforeFrame(uint64_t frame, const std::vector<engine::InputEvent>& live) {
+void FrameInput::beforeFrame(uint64_t frame) {
     if (rides_) rides_->setFrame(frame);
     if (replay_ && replay_->startsAtRide && frame == 1 && game_.startRide) {
         if (replay_->hasRandomState) setRandomState(replay_->randomState);
         game_.startRide();
     }
-    if (replay_) {
-        const std::vector<ReplayEvent>& events = replay_->events;
-        while (nextReplayEvent_ < events.size() && events[nextReplayEvent_].frame <= frame)
-            take(frame, events[nextReplayEvent_++].event);
-    }
-    for (const engine::InputEvent& event : live) take(frame, event);
     if (autoplay_ && game_.botInput) {
         scratch_.clear();
         game_.botInput(scratch_);
-        for (const engine::InputEvent& event : scratch_) take(frame, event);
-    }
-    if (game_.keyTouches) {
-        scratch_.clear();
-        game_.keyTouches(scratch_);
-        for (const engine::InputEvent& event : scratch_) deliverTouch(event);
+        engine::InputQueue& input = engine::Director::get().getInputQueue();
+        for (const engine::InputEvent& event : scratch_) input.push(frame, event);
     }
     for (const ScreenshotRequest& shot : screenshots_) {
         if (shot.frame != frame) continue;
@@ -68,13 +54,6 @@ void FrameInput::endRun(uint64_t frames) {
                          shot.file.c_str(), (unsigned long long)frames, (unsigned long long)shot.frame);
         ++failed_;
     }
-}
-
-// Records one event and delivers it.
-void FrameInput::take(uint64_t frame, const engine::InputEvent& event) {
-    if (recorder_) recorder_->add(frame, event);
-    if (event.kind != engine::InputEvent::Kind::KeyPressed) deliverTouch(event);
-    else if (game_.pressKey) game_.pressKey(event.key);
 }
 
 }  // namespace desktop

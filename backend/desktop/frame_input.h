@@ -1,15 +1,17 @@
-// FrameInput: everything that goes into the game before each frame, in one
-// fixed order, the same in the window and headless -- which is what lets a
-// recorded session play back exactly:
+// FrameInput: the desktop session's input around the engine's input queue,
+// the same in the window and headless -- which is what lets a recorded
+// session play back exactly. Before each frame:
 //   0. a replay that starts at a ride makes the ride, in frame 1, from the
 //      replay's random state;
-//   1. the replay's events of this frame, the live input (mouse, touch,
-//      keys), the bot's input; each written to the recording, then
-//      delivered: touches to the touch dispatcher (and the ride
-//      recorder), keys to the game;
-//   2. the touches that earlier key presses make in this frame (not
-//      recorded: the keys are, and make them again);
-//   3. the screenshots asked for after this frame are booked as captures.
+//   1. into the queue, in this order within a frame: the replay's events
+//      (queued for their frames when the session starts), the live input
+//      (mouse, touch, keys; the host queues it), the bot's input (queued
+//      just before the frame runs);
+//   2. the screenshots asked for after this frame are booked as captures.
+// The queue delivers the input at the start of the frame, each piece written
+// to the recording as it goes; a key goes to the game, whose gestures follow
+// in the same frame (not recorded: the key is, and makes them again). Every
+// touch delivered, the keys' gestures too, goes to the ride recorder.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +26,13 @@ namespace desktop {
 
 class FrameInput {
 public:
-    // replay, recorder and rides may be null.
+    // replay, recorder and rides may be null. Queues the replay and hooks
+    // the recorders and the game's keys to the engine's input queue.
     FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, RideRecorder* rides,
                bool autoplay, std::vector<ScreenshotRequest> screenshots);
 
-    void beforeFrame(uint64_t frame, const std::vector<engine::InputEvent>& live);
+    // Just before frame `frame` runs (the runner's beforeFrame hook).
+    void beforeFrame(uint64_t frame);
     // Screenshots that could not be written so far.
     int failedScreenshots() const { return failed_; }
     // At the end of a run of `frames` frames: a screenshot asked for after a
@@ -36,16 +40,11 @@ public:
     void endRun(uint64_t frames);
 
 private:
-    void take(uint64_t frame, const engine::InputEvent& event);
-    void deliverTouch(const engine::InputEvent& event);
-
     const GameHooks& game_;
     const Replay* replay_;
-    ReplayWriter* recorder_;
     RideRecorder* rides_;
     bool autoplay_;
     std::vector<ScreenshotRequest> screenshots_;
-    size_t nextReplayEvent_ = 0;
     int failed_ = 0;
     std::vector<engine::InputEvent> scratch_;  // reused every frame
 };

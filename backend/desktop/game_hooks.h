@@ -1,7 +1,6 @@
 // GameHooks: what the desktop program asks of the game, beyond the engine:
-// the native entry that makes the app, keys turned into touches by the
-// running screen, the autoplay bot, and the rides to report. The back-end
-// knows the game only through these.
+// the native entry that makes the app, keys played by the running screen,
+// the autoplay bot, and the rides to report.
 #pragma once
 
 #include <functional>
@@ -18,10 +17,9 @@ namespace desktop {
 struct GameHooks {
     // The native entry: writes the start-up line and makes the app.
     std::function<engine::Application*()> createApp;
-    // A key press, played as touches by the running screen ...
+    // A key press, as the input queue delivers it: the running screen plays
+    // it as touches.
     std::function<void(engine::Key)> pressKey;
-    // ... which come out here, once before every frame.
-    std::function<void(std::vector<engine::InputEvent>&)> keyTouches;
     // The bot's input for this frame (with --autoplay).
     std::function<void(std::vector<engine::InputEvent>&)> botInput;
     // After every frame.
@@ -43,7 +41,6 @@ GameHooks hooksFor(Session& session, std::function<engine::Application*()> creat
     GameHooks hooks;
     hooks.createApp = std::move(createApp);
     hooks.pressKey = [&session](engine::Key key) { session.pressKey(key); };
-    hooks.keyTouches = [&session](std::vector<engine::InputEvent>& out) { session.keyTouches(out); };
     hooks.botInput = [&session](std::vector<engine::InputEvent>& out) { session.botInput(out); };
     hooks.frameDone = [&session] { session.frameDone(); };
     hooks.startRide = [&session] { session.startRide(); };

@@ -8,6 +8,7 @@
 #include "backend/desktop/run_summary.h"
 #include "backend/desktop/session_start.h"
 #include "backend/headless/headless_runner.h"
+#include "engine/runner/runner.h"
 
 namespace desktop {
 
@@ -31,13 +32,17 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
 
     FrameInput input(game, start.replay(), start.recorder(), &services.recorder(), options.autoplay,
                      options.screenshots);
-    const std::vector<engine::InputEvent> noLiveInput;
+    engine::Runner::Hooks hooks;
+    hooks.beforeFrame = [&input](uint64_t frame) { input.beforeFrame(frame); };
+    hooks.afterFrame = [&game](uint64_t) {
+        if (game.frameDone) game.frameDone();
+        return true;
+    };
+    runner.runner().setHooks(hooks);
     int64_t limit = start.frameLimit(options);
     RunSummary summary;
     for (int64_t frame = 1; frame <= limit; ++frame) {
-        input.beforeFrame(uint64_t(frame), noLiveInput);
         runner.step(1);
-        if (game.frameDone) game.frameDone();
         summary.frames = uint64_t(frame);
     }
     if (ReplayWriter* recorder = start.recorder()) recorder->finish(summary.frames);

@@ -55,41 +55,16 @@ Gesture gestureFor(Screen screen, Key key) {
 }  // namespace
 
 void KeyControls::press(Key key) {
+    engine::InputQueue& input = engine::Director::get().getInputQueue();
     switch (gestureFor(runningScreen(), key)) {
-    case Gesture::Lane: tap(kLaneTap); break;
-    case Gesture::Jump: tap(kJumpTap); break;
-    case Gesture::Play: tap(kPlayTap); break;
+    case Gesture::Lane: input.playTap(kLaneTap); break;
+    case Gesture::Jump: input.playTap(kJumpTap); break;
+    case Gesture::Play: input.playTap(kPlayTap); break;
     // A finger moving right steps back, one moving left steps on.
-    case Gesture::Back: swipe(+kSwipeLength); break;
-    case Gesture::Next: swipe(-kSwipeLength); break;
+    case Gesture::Back: input.playSwipe(kSwipeStart, +kSwipeLength); break;
+    case Gesture::Next: input.playSwipe(kSwipeStart, -kSwipeLength); break;
     case Gesture::None: break;
     }
-}
-
-void KeyControls::pump(std::vector<engine::InputEvent>& out) {
-    size_t kept = 0;
-    for (Planned& p : planned_) {
-        if (p.due <= pumps_) out.push_back(p.event);
-        else planned_[kept++] = p;
-    }
-    planned_.resize(kept);
-    ++pumps_;
-}
-
-void KeyControls::tap(engine::Vec2 at) {
-    using Kind = engine::InputEvent::Kind;
-    int id = nextTouchId_++;
-    planned_.push_back({pumps_, engine::InputEvent::touch(Kind::TouchBegan, id, at)});
-    planned_.push_back({pumps_ + 1, engine::InputEvent::touch(Kind::TouchEnded, id, at)});
-}
-
-void KeyControls::swipe(float dx) {
-    using Kind = engine::InputEvent::Kind;
-    int id = nextTouchId_++;
-    engine::Vec2 end = kSwipeStart + engine::Vec2(dx, 0);
-    planned_.push_back({pumps_, engine::InputEvent::touch(Kind::TouchBegan, id, kSwipeStart)});
-    planned_.push_back({pumps_ + 1, engine::InputEvent::touch(Kind::TouchMoved, id, end)});
-    planned_.push_back({pumps_ + 2, engine::InputEvent::touch(Kind::TouchEnded, id, end)});
 }
 
 }  // namespace desktop

@@ -13,20 +13,16 @@
 // touches again.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/input/input_event.h"
 
 namespace desktop {
 
 class KeyControls {
 public:
-    // The gesture that the key makes on the running screen, from the next
-    // pump on. A key that means nothing there is dropped.
+    // Plays the gesture that the key makes on the running screen through
+    // the engine's input queue, from the frame being run on. A key that
+    // means nothing there is dropped.
     void press(engine::Key key);
-    // Appends the touches due this frame; call once before every frame.
-    void pump(std::vector<engine::InputEvent>& out);
 
     // Where the gestures touch, in design points.
     static constexpr engine::Vec2 kLaneTap{160, 568};
@@ -34,18 +30,6 @@ public:
     static constexpr engine::Vec2 kPlayTap{320, 180};
     static constexpr engine::Vec2 kSwipeStart{320, 265};  // inside the band y 100..400, clear of the buttons
     static constexpr float kSwipeLength = 100;            // more than the 70 a step needs
-
-private:
-    struct Planned {
-        uint64_t due;  // pump count
-        engine::InputEvent event;
-    };
-    void tap(engine::Vec2 at);
-    void swipe(float dx);
-
-    std::vector<Planned> planned_;
-    uint64_t pumps_ = 0;
-    int nextTouchId_ = 1 << 20;  // clear of the mouse (0) and the fingers (from 1)
 };
 
 }  // namespace desktop

@@ -21,7 +21,6 @@ public:
     explicit PlaySession(uint32_t botSeed = 1) : bot_(botSeed) {}
 
     void pressKey(engine::Key key) { keys_.press(key); }
-    void keyTouches(std::vector<engine::InputEvent>& out) { keys_.pump(out); }
     void botInput(std::vector<engine::InputEvent>& out) { bot_.think(out); }
     void frameDone() { rides_.watch(); }
     // A new ride through the play buttons' fade.

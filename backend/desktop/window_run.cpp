@@ -80,12 +80,13 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
     FrameInput input(game, start.replay(), start.recorder(), &services.recorder(), options.autoplay,
                      options.screenshots);
     int64_t limit = start.frameLimit(options);
-    uint64_t frames = runner.run(
-        [&input](uint64_t frame, const std::vector<engine::InputEvent>& live) { input.beforeFrame(frame, live); },
-        [&game, limit](uint64_t frame) {
-            if (game.frameDone) game.frameDone();
-            return limit < 0 || int64_t(frame) < limit;
-        });
+    engine::Runner::Hooks hooks;
+    hooks.beforeFrame = [&input](uint64_t frame) { input.beforeFrame(frame); };
+    hooks.afterFrame = [&game, limit](uint64_t frame) {
+        if (game.frameDone) game.frameDone();
+        return limit < 0 || int64_t(frame) < limit;
+    };
+    uint64_t frames = runner.run(hooks);
     if (ReplayWriter* recorder = start.recorder()) recorder->finish(frames);
     input.endRun(frames);
     return input.failedScreenshots() ? 1 : 0;

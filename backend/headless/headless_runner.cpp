@@ -1,11 +1,13 @@
 // HeadlessRunner: SDL's offscreen video driver, a virtual clock of one
 // animation interval a frame, recorded sound and scripted touches.
 //
-// A frame here: the audio clock advances by the interval, the touches queued
-// since the last frame go to the dispatcher, then the director runs its frame
+// The headless host: its loop is step(). A frame here: the audio clock
+// advances by the interval, the drawing surface follows the view, then the
+// engine's Runner gets the virtual time the next frame is due and runs it
 // (drawing only when told to draw every frame or when a capture waits).
-// While the frame loop is stopped the clock still advances but nothing else
-// runs; queued touches wait for the loop to start again.
+// Scripted touches go into the engine's input queue. While the frame loop
+// is stopped the clock still advances but nothing else runs; queued
+// touches wait for the loop to start again.
 #include "backend/headless/headless_runner.h"
 
 #include <SDL.h>
@@ -15,7 +17,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <sys/stat.h>
 
 #include "backend/common/package_search.h"
@@ -28,6 +29,7 @@
 #include "engine/render/texture.h"
 #include "engine/runner/application.h"
 #include "engine/runner/director.h"
+#include "engine/runner/runner.h"
 
 namespace backend {
 namespace {
@@ -58,13 +60,6 @@ engine::Size designSize() {
 }  // namespace
 
 struct HeadlessRunner::Impl {
-    struct QueuedTouch {
-        enum Phase { Began, Moved, Ended } phase;
-        engine::Vec2 at;
-        int id;
-        int framesToWait;  // after the touch before it
-    };
-
     Options options;
     std::string dataDir;
     bool ownsDataDir = false;
@@ -75,15 +70,17 @@ struct HeadlessRunner::Impl {
     std::unique_ptr<engine::Renderer> renderer;
     engine::Size frameSize;
     RecordingAudioDevice* audio = nullptr;  // owned by the engine once installed
-    std::unique_ptr<engine::Application> app;
-    std::deque<QueuedTouch> touches;
+    engine::Runner runner;
+    // Scripted touches go one after another: each waits for the frame of
+    // the one before it (a tap's end one frame after its start).
+    uint64_t lastTouchFrame = 0;
     std::vector<uint8_t> pixels;
     int pixelsWide = 0, pixelsHigh = 0;
 
     void makeSurface(engine::Size frame);
     void destroySurface();
     void matchViewFrame();
-    void deliverTouches();
+    void queueTouch(engine::InputEvent::Kind kind, engine::Vec2 at, int id, int framesAfterLast);
     bool drawNow();
 };
 
@@ -126,22 +123,10 @@ void HeadlessRunner::Impl::matchViewFrame() {
     if (renderer) renderer->setDesignSize(designSize());
 }
 
-void HeadlessRunner::Impl::deliverTouches() {
-    engine::EventDispatcher& dispatcher = engine::Director::get().getEventDispatcher();
-    while (!touches.empty()) {
-        QueuedTouch& next = touches.front();
-        if (next.framesToWait > 0) {
-            --next.framesToWait;
-            return;
-        }
-        QueuedTouch touch = next;
-        touches.pop_front();
-        switch (touch.phase) {
-            case QueuedTouch::Began: dispatcher.touchBegan(touch.id, touch.at); break;
-            case QueuedTouch::Moved: dispatcher.touchMoved(touch.id, touch.at); break;
-            case QueuedTouch::Ended: dispatcher.touchEnded(touch.id, touch.at); break;
-        }
-    }
+void HeadlessRunner::Impl::queueTouch(engine::InputEvent::Kind kind, engine::Vec2 at, int id, int framesAfterLast) {
+    engine::InputQueue& input = engine::Director::get().getInputQueue();
+    lastTouchFrame = std::max(input.nextFrame(), lastTouchFrame) + uint64_t(framesAfterLast);
+    input.push(lastTouchFrame, engine::InputEvent::touch(kind, id, at));
 }
 
 bool HeadlessRunner::Impl::drawNow() {
@@ -174,12 +159,18 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
         engine::Director::get().setOpenGLView(view);
     }
     if (s.sdlStarted) s.makeSurface(engine::Director::get().getOpenGLView()->getFrameSize());
+    // Runs the queued SDL commands after a drawn frame, so a long run of
+    // drawn frames keeps no backlog (nothing is presented: there is no screen).
+    s.runner.setPresent([&s] {
+        if (s.sdl) SDL_RenderFlush(s.sdl);
+    });
+    s.runner.setDrawEveryFrame(s.options.drawEveryFrame);
 }
 
 HeadlessRunner::~HeadlessRunner() {
     Impl& s = *impl_;
-    engine::Director::get().reset();
-    s.app.reset();
+    s.runner.quit();
+    engine::Director::get().reset();  // scenes built without an app
     s.destroySurface();
     if (s.sdlStarted) stopSDLVideo();
     engine::setAudioDevice(nullptr);  // also forgets the players' ids
@@ -188,10 +179,8 @@ HeadlessRunner::~HeadlessRunner() {
 
 void HeadlessRunner::launch(const std::function<engine::Application*()>& makeApp) {
     Impl& s = *impl_;
-    s.app.reset(makeApp());
-    if (!s.app) return;
-    s.app->initGLContextAttrs();
-    s.app->applicationDidFinishLaunching();
+    s.runner.setAppFactory(makeApp);
+    s.runner.init();
     s.matchViewFrame();
 }
 
@@ -200,14 +189,10 @@ void HeadlessRunner::step(int frames) {
     engine::Director& director = engine::Director::get();
     for (int i = 0; i < frames; ++i) {
         ++frame_;
-        double dt = director.getAnimationInterval();
-        engine::audioDevice().advance(dt);
-        if (!director.isAnimating()) continue;
-        s.deliverTouches();
-        s.matchViewFrame();
-        // Runs the queued SDL commands, so a long run of drawn frames keeps
-        // no backlog (nothing is presented: there is no screen).
-        if (director.mainLoop(dt, s.options.drawEveryFrame) && s.sdl) SDL_RenderFlush(s.sdl);
+        engine::audioDevice().advance(director.getAnimationInterval());
+        if (director.isAnimating()) s.matchViewFrame();
+        // The virtual clock: exactly the time the next frame is due.
+        s.runner.frame(s.runner.nextFrameAt());
     }
 }
 
@@ -216,22 +201,24 @@ void HeadlessRunner::stepSeconds(double seconds) {
     step(interval > 0 ? int(std::lround(seconds / interval)) : 0);
 }
 
-void HeadlessRunner::touchBegan(engine::Vec2 at, int id) { impl_->touches.push_back({Impl::QueuedTouch::Began, at, id, 0}); }
-void HeadlessRunner::touchMoved(engine::Vec2 at, int id) { impl_->touches.push_back({Impl::QueuedTouch::Moved, at, id, 0}); }
-void HeadlessRunner::touchEnded(engine::Vec2 at, int id) { impl_->touches.push_back({Impl::QueuedTouch::Ended, at, id, 0}); }
+using Kind = engine::InputEvent::Kind;
+
+void HeadlessRunner::touchBegan(engine::Vec2 at, int id) { impl_->queueTouch(Kind::TouchBegan, at, id, 0); }
+void HeadlessRunner::touchMoved(engine::Vec2 at, int id) { impl_->queueTouch(Kind::TouchMoved, at, id, 0); }
+void HeadlessRunner::touchEnded(engine::Vec2 at, int id) { impl_->queueTouch(Kind::TouchEnded, at, id, 0); }
 
 void HeadlessRunner::tap(engine::Vec2 at, int id) {
-    impl_->touches.push_back({Impl::QueuedTouch::Began, at, id, 0});
-    impl_->touches.push_back({Impl::QueuedTouch::Ended, at, id, 1});
+    impl_->queueTouch(Kind::TouchBegan, at, id, 0);
+    impl_->queueTouch(Kind::TouchEnded, at, id, 1);
 }
 
-void HeadlessRunner::enterBackground() {
-    if (impl_->app) impl_->app->applicationDidEnterBackground();
-}
+void HeadlessRunner::pressKey(engine::Key key) { impl_->runner.event(engine::InputEvent::keyPress(key)); }
 
-void HeadlessRunner::enterForeground() {
-    if (impl_->app) impl_->app->applicationWillEnterForeground();
-}
+void HeadlessRunner::enterBackground() { impl_->runner.background(); }
+
+void HeadlessRunner::enterForeground() { impl_->runner.foreground(); }
+
+engine::Runner& HeadlessRunner::runner() { return impl_->runner; }
 
 bool HeadlessRunner::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     return impl_->drawNow() && impl_->renderer->readPixels(rgba, width, height);

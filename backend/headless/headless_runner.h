@@ -1,6 +1,8 @@
-// HeadlessRunner: the whole engine without a window, on a virtual clock of
-// exactly one animation interval (1/60 s) a frame. For tests, benchmarks,
-// replays and screenshots.
+// HeadlessRunner: the headless host -- the whole engine without a window,
+// on a virtual clock of exactly one animation interval (1/60 s) a frame,
+// driving the engine's Runner through the host interface
+// (engine/runner/host_callbacks.h). For tests, benchmarks, replays and
+// screenshots.
 //
 // It draws through SDL's offscreen video driver with the default accelerated
 // renderer (OpenGL through EGL on Mesa), or SDL's software renderer when no GL
@@ -18,9 +20,11 @@
 #include <vector>
 
 #include "engine/base/types.h"
+#include "engine/input/input_event.h"
 
 namespace engine {
 class Application;
+class Runner;
 }
 
 namespace backend {
@@ -58,6 +62,9 @@ public:
     // began, then ended on the next frame.
     void tap(engine::Vec2 at, int id = 0);
 
+    // A key press, delivered at the start of the next frame.
+    void pressKey(engine::Key key);
+
     // The app going to the background and coming back.
     void enterBackground();
     void enterForeground();
@@ -68,6 +75,9 @@ public:
     bool saveScreenshot(const std::string& path);
 
     RecordingAudioDevice& audio();
+    // The engine's side of the host interface that this host drives: a
+    // program hooks in before and after each frame there.
+    engine::Runner& runner();
     const std::string& dataDir() const;
     bool usingGL() const;
 

@@ -20,6 +20,7 @@
 #include "engine/render/renderer.h"
 #include "engine/runner/application.h"
 #include "engine/runner/director.h"
+#include "engine/runner/runner.h"
 
 namespace backend {
 namespace {
@@ -57,7 +58,7 @@ struct WindowRunner::Impl {
     Options options;
     std::string error;
     bool sdlOpen = false;
-    std::unique_ptr<engine::Application> app;
+    engine::Runner runner;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<engine::Renderer> renderer;
@@ -113,12 +114,14 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
     engine::FileUtils::get().setWritablePath(s.options.dataDir);
     engine::setAudioDevice(new MixerAudioDevice());
 
-    s.app.reset(makeApp());
-    s.app->initGLContextAttrs();
+    s.runner.setAppFactory(makeApp);
+    s.runner.setDrawEveryFrame(true);
+    s.runner.setPresent([&s] { SDL_RenderPresent(s.sdlRenderer); });
+    s.runner.prepare();
     applyContextAttributes(engine::Application::getGLContextAttrs());
     // A hidden window first: the app names and sizes its view at launch.
     if (!s.makeWindow(engine::Size(640, 1136))) return false;
-    if (!s.app->applicationDidFinishLaunching()) {
+    if (!s.runner.init()) {
         s.error = "the game did not launch";
         return false;
     }
@@ -180,40 +183,34 @@ void WindowRunner::Impl::frameResized() {
     if (engine::View* view = engine::Director::get().getOpenGLView()) view->setFrameSize(engine::Size(float(w), float(h)));
 }
 
-uint64_t WindowRunner::run(const BeforeFrame& before, const AfterFrame& after) {
+// The host's loop: SDL's events, then the frames due on the real clock,
+// then a sleep until the next one is due.
+uint64_t WindowRunner::run(const engine::Runner::Hooks& hooks) {
     Impl& s = *impl_;
     engine::Director& director = engine::Director::get();
+    s.runner.setHooks(hooks);
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
-    uint64_t frame = 0;
-    double next = double(SDL_GetPerformanceCounter()) / ticksPerSecond;
-    while (!s.quit) {
+    auto now = [ticksPerSecond] { return double(SDL_GetPerformanceCounter()) / ticksPerSecond; };
+    while (!s.quit && !s.runner.finished()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) s.handle(event);
         if (s.quit) break;
         if (!director.isAnimating()) {
             s.pending.clear();  // nothing plays while paused
             SDL_WaitEventTimeout(nullptr, 100);
-            next = double(SDL_GetPerformanceCounter()) / ticksPerSecond;
+            s.runner.frame(now());  // runs nothing; the clock starts again from here
             continue;
         }
-        double interval = director.getAnimationInterval();
-        double now = double(SDL_GetPerformanceCounter()) / ticksPerSecond;
-        if (now < next) {
-            SDL_Delay(Uint32(std::max(0.0, (next - now) * 1000.0 - 0.5)));
+        double at = now();
+        if (at < s.runner.nextFrameAt()) {
+            SDL_Delay(Uint32(std::max(0.0, (s.runner.nextFrameAt() - at) * 1000.0 - 0.5)));
             continue;
         }
-        // Behind by more than a frame (a slow frame, a stall): the frames
-        // still all run, but only the last one of a catch-up is drawn.
-        bool behind = now - next > interval;
-        if (now - next > 0.25) next = now;  // give up on a long stall rather than racing through it
-        next += interval;
-        before(++frame, s.pending);
+        for (const engine::InputEvent& e : s.pending) s.runner.event(e);
         s.pending.clear();
-        bool draw = !behind || director.wantsDraw();
-        if (director.mainLoop(interval, draw)) SDL_RenderPresent(s.sdlRenderer);
-        if (!after(frame)) break;
+        s.runner.frame(at);
     }
-    return frame;
+    return s.runner.framesRun();
 }
 
 void WindowRunner::Impl::handle(const SDL_Event& event) {
@@ -272,8 +269,8 @@ void WindowRunner::Impl::updateStopped() {
     bool shouldStop = pausedByPlayer || away;
     if (shouldStop != stopped) {
         stopped = shouldStop;
-        if (stopped) app->applicationDidEnterBackground();
-        else app->applicationWillEnterForeground();
+        if (stopped) runner.background();
+        else runner.foreground();
     }
     if (stopped) drawStill();
 }
@@ -292,8 +289,7 @@ void WindowRunner::Impl::drawStill() {
 }
 
 void WindowRunner::Impl::shutdown() {
-    engine::Director::get().reset();
-    app.reset();
+    runner.quit();
     engine::setAudioDevice(nullptr);
     overlay = PauseOverlay();
     input.reset();

@@ -1,14 +1,14 @@
-// WindowRunner: the game in a real SDL window, in real time, with SDL_mixer
-// sound.
+// WindowRunner: the desktop window host -- the game in a real SDL window, in
+// real time, with SDL_mixer sound, driving the engine's Runner through the
+// host interface (engine/runner/host_callbacks.h).
 //
 // The window is titled with the view's name and sized to the view's frame
 // scaled down to fit the screen (aspect kept); it is resizable and the
 // design is stretched over it by exact fit. F11 toggles full screen.
 //
-// Frames run on a fixed step of Director::getAnimationInterval (every frame
-// advances the game by exactly that much, paced to the real clock), so a
-// session played here plays back the same on the headless runner's virtual
-// clock. Frames run only while the director is animating.
+// Frames run on the Runner's fixed step of Director::getAnimationInterval
+// (runner.h), paced to the real clock, so a session played here plays back
+// the same on the headless host's virtual clock.
 //
 // Input: the left mouse button and touch screens become touches in design
 // points, one source per finger (SDL's mouse events made from touches and
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/input/input_event.h"
+#include "engine/runner/runner.h"
 
 namespace engine {
 class Application;
@@ -44,12 +45,6 @@ public:
         bool fullscreen = false;
         int width = 0, height = 0;  // 0: the view's frame scaled to fit the screen
     };
-
-    // Runs just before frame `frame` (from 1) with the live input that came
-    // since the last frame, in order; the hook delivers it.
-    using BeforeFrame = std::function<void(uint64_t frame, const std::vector<engine::InputEvent>& input)>;
-    // Runs right after frame `frame`; false ends the session.
-    using AfterFrame = std::function<bool(uint64_t frame)>;
 
     explicit WindowRunner(Options options);
     ~WindowRunner();  // the director reset, the app deleted, SDL closed
@@ -67,9 +62,10 @@ public:
     // refused to launch.
     bool launch(const std::function<engine::Application*()>& makeApp);
 
-    // The frame loop, until the window is closed or after() says stop.
-    // Returns the number of frames run.
-    uint64_t run(const BeforeFrame& before, const AfterFrame& after);
+    // The frame loop, until the window is closed or the hooks' afterFrame
+    // says stop. Live input goes into the engine's input queue for the next
+    // frame. Returns the number of frames run.
+    uint64_t run(const engine::Runner::Hooks& hooks);
 
 private:
     struct Impl;

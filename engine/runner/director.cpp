@@ -81,6 +81,7 @@ void Director::releaseOldScenes() {
 bool Director::mainLoop(double dt, bool draw) {
     if (!animating_) return false;
     ++frames_;
+    input_.drain(frames_, dispatcher_);
     AudioEngine::dispatchFinished();
     releaseOldScenes();
     actions_.update(dt);
@@ -180,6 +181,7 @@ void Director::reset() {
     actions_.removeAllActions();
     dispatcher_.removeAllListeners();
     dispatcher_.setEnabled(true);
+    input_.clear();
     leaving.clear();  // the trees go here, with nothing left to unregister from
     view_ = nullptr;
     fadeDuration_ = fadeElapsed_ = 0;

@@ -23,22 +23,12 @@ class KeysOnScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         runner_.launch([] { return new App(); });
+        engine::Director::get().getInputQueue().setKeyHandler([this](Key key) { keys_.press(key); });
         run(90);  // the home screen settles
     }
-    // Frames with the keys' touches delivered before each.
-    void run(int frames) {
-        engine::EventDispatcher& touches = engine::Director::get().getEventDispatcher();
-        for (int i = 0; i < frames; ++i) {
-            std::vector<engine::InputEvent> out;
-            keys_.pump(out);
-            for (const engine::InputEvent& e : out) {
-                if (e.kind == engine::InputEvent::Kind::TouchBegan) touches.touchBegan(e.touchId, e.at);
-                if (e.kind == engine::InputEvent::Kind::TouchMoved) touches.touchMoved(e.touchId, e.at);
-                if (e.kind == engine::InputEvent::Kind::TouchEnded) touches.touchEnded(e.touchId, e.at);
-            }
-            runner_.step(1);
-        }
-    }
+    // A key press, delivered at the start of the next frame with its gesture.
+    void press(Key key) { runner_.pressKey(key); }
+    void run(int frames) { runner_.step(frames); }
     engine::Scene* running() { return engine::Director::get().getRunningScene(); }
     GameScene* ride() { return dynamic_cast<GameScene*>(running()); }
     GameScene* startRide();
@@ -49,7 +39,7 @@ protected:
 
 // Into a ride with Enter; the first obstacle is seconds away.
 GameScene* KeysOnScreens::startRide() {
-    keys_.press(Key::Enter);
+    press(Key::Enter);
     run(65);  // the 1 s fade
     return ride();
 }
@@ -62,7 +52,7 @@ TEST_F(KeysOnScreens, LaneKeysChangeLaneInTheRideAndTheOthersDoNot) {
                           {Key::PadUp, false},  {Key::PadRight, true}, {Key::Enter, true}, {Key::Down, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(engine::keyName(c.key));
-        keys_.press(c.key);
+        press(c.key);
         run(2);
         ASSERT_TRUE(ride() && ride()->isAlive);
         EXPECT_EQ(ride()->onLaneOne, c.laneOneAfter);
@@ -74,7 +64,7 @@ TEST_F(KeysOnScreens, JumpKeysJumpInTheRide) {
     ASSERT_NE(startRide(), nullptr);
     for (Key key : {Key::Space, Key::Right, Key::D, Key::Up, Key::PadA}) {
         SCOPED_TRACE(engine::keyName(key));
-        keys_.press(key);
+        press(key);
         run(2);
         ASSERT_TRUE(ride() && ride()->isAlive);
         EXPECT_GT(ride()->bike->getNumberOfRunningActions(), 0) << "a jump";
@@ -84,22 +74,22 @@ TEST_F(KeysOnScreens, JumpKeysJumpInTheRide) {
 }
 
 TEST_F(KeysOnScreens, RightArrowStepsTheCarouselToALockedVehicleWhichPlayOpensInTheShop) {
-    keys_.press(Key::Right);
+    press(Key::Right);
     run(10);
-    keys_.press(Key::Enter);
+    press(Key::Enter);
     run(80);
     EXPECT_NE(dynamic_cast<ShopScene*>(running()), nullptr) << "vehicle 1 is locked at the first start";
 }
 
 TEST_F(KeysOnScreens, LeftThenRightComesBackToTheFreeVehicle) {
-    keys_.press(Key::Right);
+    press(Key::Right);
     run(10);
-    keys_.press(Key::Left);
+    press(Key::Left);
     run(10);
-    keys_.press(Key::Space);  // means nothing on the home screen
+    press(Key::Space);  // means nothing on the home screen
     run(10);
     EXPECT_NE(dynamic_cast<HomeScene*>(running()), nullptr);
-    keys_.press(Key::Enter);
+    press(Key::Enter);
     run(80);
     EXPECT_NE(ride(), nullptr) << "vehicle 0 is free, so play rides it";
 }

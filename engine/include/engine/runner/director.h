@@ -1,21 +1,21 @@
-// Director: the scene runner. Holds the running scene, the view, the action
-// manager, the touch dispatcher and the list of per-frame steps, and runs one
-// frame at a time when the back-end asks.
+// Director: the scene runner. Holds the running scene, the view, the input
+// queue, the action manager, the touch dispatcher and the list of per-frame
+// steps, and runs one frame at a time when the runner asks.
 //
 // One frame (mainLoop), in this fixed order -- frame-exact tests and replays
-// depend on it:
-//   0. the back-end has already delivered this frame's input to the
-//      dispatcher (touch handlers run there, before anything else);
+// depend on it, and this is the one place it is written down:
+//   0. the input queue delivers this frame's input (input_queue.h): touch
+//      handlers and key handlers run here, before anything else;
 //   1. audio finished notifications are delivered;
 //   2. scenes replaced earlier are released;
-//   3. actions step (ActionManager::update);
+//   3. actions step (ActionManager::update), timed callbacks among them;
 //   4. per-frame steps run (Node::update), in the order they were scheduled;
 //   5. a scene fade advances; when it ends the new scene becomes the running
 //      one and touches are enabled again;
 //   6. if drawing: the running scene (and the fade) is drawn, then pending
 //      screen captures are written and their callbacks called.
-// While the frame loop is stopped (stopAnimation) the back-end runs no
-// frames at all.
+// While the frame loop is stopped (stopAnimation) no frame runs at all and
+// queued input waits.
 #pragma once
 
 #include <functional>
@@ -25,6 +25,7 @@
 #include "engine/actions/action_manager.h"
 #include "engine/base/ref.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/input/input_queue.h"
 #include "engine/runner/view.h"
 #include "engine/scene/scene.h"
 
@@ -84,6 +85,7 @@ public:
 
     ActionManager& getActionManager() { return actions_; }
     EventDispatcher& getEventDispatcher() { return dispatcher_; }
+    InputQueue& getInputQueue() { return input_; }
 
     // Per-frame steps (Node::scheduleUpdate).
     void scheduleUpdate(Node* node);
@@ -109,6 +111,7 @@ private:
     double fadeDuration_ = 0, fadeElapsed_ = 0;
     ActionManager actions_;
     EventDispatcher dispatcher_;
+    InputQueue input_;
     struct Step { Node* node; bool removed; };
     std::vector<Step> steps_;
     std::vector<Step> stepsAdded_;

@@ -1,0 +1,75 @@
+// Runner: the app's lifecycle and the fixed-step clock (see runner.h).
+#include "engine/runner/runner.h"
+
+#include "engine/runner/director.h"
+
+namespace engine {
+namespace {
+
+constexpr double kGiveUpAfter = 0.25;  // seconds behind: start the clock again
+// Clock readings within this of a frame's time count as on time, so a host
+// that passes nextFrameAt() back gets exactly one frame.
+constexpr double kOnTime = 1e-9;
+
+}  // namespace
+
+Runner::~Runner() { quit(); }
+
+void Runner::prepare() {
+    if (app_ || !makeApp_) return;
+    app_.reset(makeApp_());
+    if (app_) app_->initGLContextAttrs();
+}
+
+bool Runner::init() {
+    prepare();
+    return !app_ || app_->applicationDidFinishLaunching();
+}
+
+void Runner::frame(double now) {
+    Director& director = Director::get();
+    if (!started_ || !director.isAnimating()) {
+        started_ = true;
+        next_ = now;
+        if (!director.isAnimating()) return;
+    }
+    const double interval = director.getAnimationInterval();
+    while (!finished_ && director.isAnimating() && now + kOnTime >= next_) {
+        bool behind = now - next_ > interval;
+        if (now - next_ > kGiveUpAfter) next_ = now;
+        next_ += interval;
+        runFrame(drawEveryFrame_ && !behind);
+    }
+}
+
+void Runner::runFrame(bool draw) {
+    Director& director = Director::get();
+    uint64_t frame = ++frames_;
+    if (hooks_.beforeFrame) hooks_.beforeFrame(frame);
+    if (director.mainLoop(director.getAnimationInterval(), draw) && present_) present_();
+    if (hooks_.afterFrame && !hooks_.afterFrame(frame)) finished_ = true;
+}
+
+void Runner::event(const InputEvent& event) {
+    InputQueue& input = Director::get().getInputQueue();
+    input.push(input.nextFrame(), event);
+}
+
+void Runner::background() {
+    if (app_) app_->applicationDidEnterBackground();
+}
+
+void Runner::foreground() {
+    if (app_) app_->applicationWillEnterForeground();
+}
+
+// The scenes go before the app, as they came after it. Hosts call it
+// before they close the surface the scenes' textures live on.
+void Runner::quit() {
+    if (quit_) return;
+    quit_ = finished_ = true;
+    Director::get().reset();
+    app_.reset();
+}
+
+}  // namespace engine
