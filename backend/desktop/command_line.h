@@ -25,6 +25,8 @@ struct RunOptions {
     std::string inputFile;                  // a replay to play
     std::string recordFile;                 // where to write a replay of this session
     bool autoplay = false;
+    bool stats = false;                     // the statistics display (window)
+    std::string statsLog;                   // one line of frame statistics a frame
     bool help = false;
     bool version = false;
 };

@@ -22,13 +22,17 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
     backend::HeadlessRunner::Options runnerOptions;
     runnerOptions.assetsDir = options.assetsDir;
     runnerOptions.dataDir = options.dataDir;  // empty: a temporary folder, so a test run never touches a player's save
+    runnerOptions.statsLog = options.statsLog;
     backend::HeadlessRunner runner(runnerOptions);
     if (!start.begin(options, runner.dataDir(), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     DesktopServices services(runner.dataDir());
-    runner.launch(game.createApp);
+    if (!runner.launch(game.createApp)) {
+        std::fprintf(stderr, "lanehop: cannot write the stats log %s\n", options.statsLog.c_str());
+        return 1;
+    }
 
     FrameInput input(game, start.replay(), start.recorder(), &services.recorder(), options.autoplay,
                      options.screenshots);

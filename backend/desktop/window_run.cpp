@@ -60,6 +60,8 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
     windowOptions.fullscreen = options.fullscreen;
     windowOptions.width = options.windowWidth;
     windowOptions.height = options.windowHeight;
+    windowOptions.stats = options.stats;
+    windowOptions.statsLog = options.statsLog;
     backend::WindowRunner runner(windowOptions);
     if (!runner.open()) {
         std::fprintf(stderr,

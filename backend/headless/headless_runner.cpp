@@ -177,11 +177,13 @@ HeadlessRunner::~HeadlessRunner() {
     if (s.ownsDataDir) removeFolder(s.dataDir);
 }
 
-void HeadlessRunner::launch(const std::function<engine::Application*()>& makeApp) {
+bool HeadlessRunner::launch(const std::function<engine::Application*()>& makeApp) {
     Impl& s = *impl_;
+    if (!s.options.statsLog.empty() && !s.runner.stats().openLog(s.options.statsLog)) return false;
     s.runner.setAppFactory(makeApp);
     s.runner.init();
     s.matchViewFrame();
+    return true;
 }
 
 void HeadlessRunner::step(int frames) {

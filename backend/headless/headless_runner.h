@@ -38,6 +38,7 @@ public:
         std::string dataDir;       // writable folder; empty: a new temporary folder
         bool drawEveryFrame = false;
         bool softwareRenderer = false;  // skip GL
+        std::string statsLog;           // one line of FrameStats a frame into this file
     };
 
     explicit HeadlessRunner(Options options);
@@ -45,8 +46,9 @@ public:
     ~HeadlessRunner();  // resets the director, closes SDL, removes a temporary data folder
 
     // Creates the application through the factory (the native entry), calls
-    // its context attributes and launch callbacks.
-    void launch(const std::function<engine::Application*()>& makeApp);
+    // its context attributes and launch callbacks. False when the stats log
+    // cannot be written.
+    bool launch(const std::function<engine::Application*()>& makeApp);
 
     // Runs n frames (nothing runs while the frame loop is stopped, but the
     // clock still advances).

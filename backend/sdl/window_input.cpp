@@ -135,6 +135,8 @@ WindowInput::Command WindowInput::fromKey(const SDL_KeyboardEvent& key, std::vec
         return Command::TogglePause;
     case SDL_SCANCODE_F11:
         return Command::ToggleFullscreen;
+    case SDL_SCANCODE_F3:
+        return Command::ToggleStats;
     default:
         break;
     }

@@ -18,7 +18,7 @@ namespace backend {
 
 class WindowInput {
 public:
-    enum class Command { None, TogglePause, ToggleFullscreen };
+    enum class Command { None, TogglePause, ToggleFullscreen, ToggleStats };
 
     WindowInput();
     ~WindowInput();  // closes the gamepads

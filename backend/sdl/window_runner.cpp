@@ -13,6 +13,7 @@
 #include "backend/common/sdl_context.h"
 #include "backend/sdl/mixer_audio_device.h"
 #include "backend/sdl/pause_overlay.h"
+#include "backend/sdl/stats_overlay.h"
 #include "backend/sdl/window_input.h"
 #include "engine/audio/audio_device.h"
 #include "engine/base/log.h"
@@ -64,6 +65,7 @@ struct WindowRunner::Impl {
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<WindowInput> input = std::make_unique<WindowInput>();  // closes its pads before SDL goes
     PauseOverlay overlay;
+    StatsOverlay statsOverlay;
     std::vector<engine::InputEvent> pending;  // live input for the next frame
     bool quit = false;
     bool pausedByPlayer = false;
@@ -116,7 +118,10 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
 
     s.runner.setAppFactory(makeApp);
     s.runner.setDrawEveryFrame(true);
-    s.runner.setPresent([&s] { SDL_RenderPresent(s.sdlRenderer); });
+    s.runner.setPresent([&s] {
+        if (engine::Director::get().isDisplayStats()) s.statsOverlay.draw(*s.renderer, s.runner.stats().last());
+        SDL_RenderPresent(s.sdlRenderer);
+    });
     s.runner.prepare();
     applyContextAttributes(engine::Application::getGLContextAttrs());
     // A hidden window first: the app names and sizes its view at launch.
@@ -126,6 +131,11 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
         return false;
     }
     s.showWindow();
+    if (s.options.stats) engine::Director::get().setDisplayStats(true);
+    if (!s.options.statsLog.empty() && !s.runner.stats().openLog(s.options.statsLog)) {
+        s.error = "cannot write the stats log " + s.options.statsLog;
+        return false;
+    }
     return true;
 }
 
@@ -233,6 +243,9 @@ void WindowRunner::Impl::handle(const SDL_Event& event) {
         break;
     case WindowInput::Command::ToggleFullscreen:
         toggleFullscreen();
+        break;
+    case WindowInput::Command::ToggleStats:
+        engine::Director::get().setDisplayStats(!engine::Director::get().isDisplayStats());
         break;
     case WindowInput::Command::None:
         break;

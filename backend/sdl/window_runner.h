@@ -14,7 +14,8 @@
 // points, one source per finger (SDL's mouse events made from touches and
 // touch events made from the mouse are ignored). Keys and gamepad buttons
 // that the game may want are handed over as InputEvent key presses; the
-// runner keeps P, Esc and the pad's Start (pause) and F11 to itself.
+// runner keeps P, Esc and the pad's Start (pause), F11 and F3 (the
+// statistics display, see stats_overlay.h) to itself.
 //
 // Pausing: losing focus or being minimised calls the app's background
 // callback, coming back its foreground callback. P or Esc does the same on
@@ -44,6 +45,8 @@ public:
         std::string dataDir;    // the writable folder; must be given
         bool fullscreen = false;
         int width = 0, height = 0;  // 0: the view's frame scaled to fit the screen
+        bool stats = false;         // the statistics display from the start (F3 toggles it)
+        std::string statsLog;       // one line of FrameStats a frame into this file
     };
 
     explicit WindowRunner(Options options);
@@ -57,7 +60,8 @@ public:
     const std::string& error() const;
 
     // Creates the app through the factory (the native entry), applies its
-    // context attributes, makes the window and calls launch finished. False
+    // context attributes, makes the window and calls launch finished (then
+    // turns the statistics display on when asked: the app turns it off). False
     // (with error()) when no window or renderer could be made, or the app
     // refused to launch.
     bool launch(const std::function<engine::Application*()>& makeApp);

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -70,27 +72,85 @@ Renderer::~Renderer() { Texture::dropAllGPUCopies(); }
 void Renderer::setDesignSize(Size design) { design_ = design; }
 
 void Renderer::beginFrame() {
-    drawCalls_ = 0;
+    stats_ = RenderStats();
+    queue_.clear();
     batchTexture_ = nullptr;
     batchQuads_ = 0;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    if (design_.width > 0 && design_.height > 0) SDL_RenderSetScale(sdl_, w / design_.width, h / design_.height);
+    stats_.screenPixels = double(w) * h;
+    if (design_.width > 0 && design_.height > 0) {
+        scaleX_ = w / design_.width, scaleY_ = h / design_.height;
+        SDL_RenderSetScale(sdl_, scaleX_, scaleY_);
+    }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
 }
 
 void Renderer::flush() {
+    markCovered();
+    for (const QueuedQuad& quad : queue_) {
+        if (quad.covered) continue;
+        if (batchQuads_ > 0 && (quad.texture != batchTexture_ || quad.opaque != batchOpaque_)) sendBatch();
+        appendToBatch(quad);
+        countPixels(quad);
+    }
+    sendBatch();
+    queue_.clear();
+}
+
+// Walks the queue from the last quad back, keeping the opaque quads met so
+// far: a quad inside one of them is covered. The walk keeps a few occluders
+// only, the first met (the top-most), which is where the big opaque pictures
+// of a frame are.
+void Renderer::markCovered() {
+    constexpr size_t kMaxOccluders = 16;
+    occluders_.clear();
+    for (size_t i = queue_.size(); i-- > 0;) {
+        QueuedQuad& quad = queue_[i];
+        for (size_t o : occluders_) {
+            if (quadContains(queue_[o].at, quad.at)) {
+                quad.covered = true;
+                ++stats_.covered;
+                break;
+            }
+        }
+        if (!quad.covered && quad.opaque && occluders_.size() < kMaxOccluders) occluders_.push_back(i);
+    }
+}
+
+void Renderer::appendToBatch(const QueuedQuad& quad) {
+    batchTexture_ = quad.texture;
+    batchOpaque_ = quad.opaque;
+    for (int i = 0; i < kVerticesPerQuad; ++i) {
+        xy_.push_back(quad.at.p[i].x);
+        xy_.push_back(design_.height - quad.at.p[i].y);
+        colors_.push_back(quad.color);
+        uv_.push_back(quad.u[i]);
+        uv_.push_back(quad.v[i]);
+    }
+    ++batchQuads_;
+    while (indices_.size() < size_t(batchQuads_) * kIndicesPerQuad) {
+        int base = int(indices_.size() / kIndicesPerQuad) * kVerticesPerQuad;
+        for (int offset : {0, 1, 2, 2, 3, 0}) indices_.push_back(base + offset);
+    }
+}
+
+void Renderer::sendBatch() {
     if (batchQuads_ == 0) return;
+    SDL_BlendMode blend = batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     SDL_Texture* texture = batchTexture_ ? batchTexture_->textureFor(sdl_) : nullptr;
     if (!batchTexture_ || texture) {
+        if (texture) SDL_SetTextureBlendMode(texture, blend);
+        else SDL_SetRenderDrawBlendMode(sdl_, blend);
         const int stride = 2 * sizeof(float);
         SDL_RenderGeometryRaw(sdl_, texture, xy_.data(), stride, reinterpret_cast<const SDL_Color*>(colors_.data()),
                               sizeof(SDL_Color), texture ? uv_.data() : nullptr, stride,
                               batchQuads_ * kVerticesPerQuad, indices_.data(), batchQuads_ * kIndicesPerQuad,
                               sizeof(int));
-        ++drawCalls_;
+        if (!texture) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        ++stats_.drawCalls;
     }
     xy_.clear();
     colors_.clear();
@@ -98,28 +158,31 @@ void Renderer::flush() {
     batchQuads_ = 0;
 }
 
+void Renderer::countPixels(const QueuedQuad& quad) {
+    double pixels = double(visibleArea(quad.at, design_.width, design_.height)) * scaleX_ * scaleY_;
+    (quad.opaque ? stats_.pixelsOpaque : stats_.pixelsBlended) += pixels;
+}
+
+// Corners counter-clockwise from the bottom-left in node space; the
+// texture's top row (v0) is at the top of the quad.
 void Renderer::addQuad(Texture* texture, const Affine& world, Size size, Color4B color, float u0, float v0, float u1,
                        float v1) {
-    if (batchQuads_ > 0 && texture != batchTexture_) flush();
-    batchTexture_ = texture;
-    // Corners counter-clockwise from the bottom-left in node space; the
-    // texture's top row (v0) is at the top of the quad.
+    ++stats_.quads;
+    QueuedQuad quad{texture, {}, {u0, u1, u1, u0}, {v1, v1, v0, v0}, color, false, false};
     const Vec2 corners[kVerticesPerQuad] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
-    const float us[kVerticesPerQuad] = {u0, u1, u1, u0};
-    const float vs[kVerticesPerQuad] = {v1, v1, v0, v0};
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (int i = 0; i < kVerticesPerQuad; ++i) {
         Vec2 p = world.apply(corners[i]);
-        xy_.push_back(p.x);
-        xy_.push_back(design_.height - p.y);
-        colors_.push_back(color);
-        uv_.push_back(us[i]);
-        uv_.push_back(vs[i]);
+        quad.at.p[i] = p;
+        minX = i ? std::min(minX, p.x) : p.x, maxX = i ? std::max(maxX, p.x) : p.x;
+        minY = i ? std::min(minY, p.y) : p.y, maxY = i ? std::max(maxY, p.y) : p.y;
     }
-    ++batchQuads_;
-    while (indices_.size() < size_t(batchQuads_) * kIndicesPerQuad) {
-        int base = int(indices_.size() / kIndicesPerQuad) * kVerticesPerQuad;
-        for (int offset : {0, 1, 2, 2, 3, 0}) indices_.push_back(base + offset);
+    if (maxX <= 0 || maxY <= 0 || minX >= design_.width || minY >= design_.height || color.a == 0) {
+        ++stats_.culled;
+        return;
     }
+    quad.opaque = color.a == 255 && (!texture || texture->isOpaque());
+    queue_.push_back(quad);
 }
 
 void Renderer::drawTexturedQuad(Texture* texture, const Rect& texRect, bool flipX, bool flipY, const Affine& world,

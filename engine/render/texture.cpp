@@ -11,6 +11,16 @@ namespace {
 
 Texture* liveTextures = nullptr;  // head of the list of every live texture
 
+// Whether every pixel of an RGBA32 surface has alpha 255.
+bool allOpaque(const SDL_Surface* rgba) {
+    for (int y = 0; y < rgba->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key, bool placeholder) {
@@ -30,6 +40,7 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
     texture->height_ = rgba->h;
     texture->key_ = key;
     texture->placeholder_ = placeholder;
+    texture->opaque_ = allOpaque(rgba);
     texture->next_ = liveTextures;
     if (liveTextures) liveTextures->prev_ = texture;
     liveTextures = texture;

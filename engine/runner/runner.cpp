@@ -1,6 +1,7 @@
 // Runner: the app's lifecycle and the fixed-step clock (see runner.h).
 #include "engine/runner/runner.h"
 
+#include "engine/render/renderer.h"
 #include "engine/runner/director.h"
 
 namespace engine {
@@ -45,9 +46,14 @@ void Runner::frame(double now) {
 void Runner::runFrame(bool draw) {
     Director& director = Director::get();
     uint64_t frame = ++frames_;
+    stats_.beginFrame();
     if (hooks_.beforeFrame) hooks_.beforeFrame(frame);
-    if (director.mainLoop(director.getAnimationInterval(), draw) && present_) present_();
+    bool drew = director.mainLoop(director.getAnimationInterval(), draw);
+    RenderStats drawn;
+    if (drew && director.getRenderer()) drawn = director.getRenderer()->stats();
+    if (drew && present_) present_();
     if (hooks_.afterFrame && !hooks_.afterFrame(frame)) finished_ = true;
+    stats_.endFrame(frame, drew ? &drawn : nullptr);
 }
 
 void Runner::event(const InputEvent& event) {

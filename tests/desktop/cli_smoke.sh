@@ -13,7 +13,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 "$lanehop" --help >"$out/help.txt" 2>&1 || fail "--help exited $?"
-for flag in --fullscreen --window --data-dir --assets --headless --frames --screenshot --input --record --autoplay --version; do
+for flag in --fullscreen --window --data-dir --assets --headless --frames --screenshot --input --record --autoplay --stats --stats-log --version; do
   grep -q -- "$flag" "$out/help.txt" || fail "--help does not list $flag"
 done
 "$lanehop" --version | grep -qE '^lanehop [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
@@ -38,5 +38,16 @@ grep -q "no display" "$out/nodisplay.err" && grep -q "lanehop --headless --frame
   fail "the headless run exited $?: $(cat "$out/run.err")"
 grep -qE '^\{"frames":120,"rides":0,"scores":\[\],"coins":1000,"best":0\}$' "$out/run.json" || fail "summary: $(cat "$out/run.json")"
 [[ $(head -c 8 "$out/home.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "no PNG screenshot"
+
+# The stats log: the header, then one line a frame; the frame drawn for the
+# screenshot carries the renderer's counts.
+"$lanehop" --headless --frames 30 --screenshot "30:$out/stats.png" --stats-log "$out/stats.log" >/dev/null 2>"$out/stats.err" ||
+  fail "the run with a stats log exited $?: $(cat "$out/stats.err")"
+[[ $(head -1 "$out/stats.log") == "# frame frame_ms worst_ms work_ms drawn draw_calls"* ]] || fail "stats log header: $(head -1 "$out/stats.log")"
+[[ $(grep -vc '^#' "$out/stats.log") -eq 30 ]] || fail "the stats log should have one line for each of 30 frames"
+awk '$1 == 30 && $5 == 1 && $6 > 0 && $7 > 0 && $12 > 0 { found = 1 } END { exit !found }' "$out/stats.log" ||
+  fail "the drawn frame's line should count draw calls, quads and memory: $(tail -1 "$out/stats.log")"
+"$lanehop" --headless --frames 1 --stats-log /nonexistent/dir/stats.log >/dev/null 2>"$out/stats-bad.err"
+[[ $? -eq 1 ]] || fail "an unwritable stats log should exit 1"
 grep -q "^KEY_UNLOCK_0 = true$" "$out/data/save.txt" || fail "no save in --data-dir"
 echo "command line smoke passed"

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 
@@ -171,6 +172,7 @@ TEST_F(PictureTest, TintAndOpacityModulateThePicture) {
     EXPECT_EQ(c.b, 0);
 }
 
+// Side by side, so that none covers another.
 TEST_F(PictureTest, QuadsOfOneTextureInARowGoOutInOneCall) {
     Texture* a = TextureCache::get().addImage("quarters.png");
     Texture* b = TextureCache::get().addImage("white.png");
@@ -184,15 +186,105 @@ TEST_F(PictureTest, QuadsOfOneTextureInARowGoOutInOneCall) {
         {{}, 0},
     };
     for (const auto& c : cases) {
-        SurfaceTarget target(16, 16, Size(16, 16));
+        SurfaceTarget target(32, 32, Size(32, 32));
         target.renderer->beginFrame();
+        float x = 0;
         for (Texture* t : c.quads) {
-            if (t) target.renderer->drawTexturedQuad(t, Rect(0, 0, 4, 4), false, false, Affine::identity(), Size(4, 4), kWhite);
-            else target.renderer->drawColorQuad(Affine::identity(), Size(4, 4), kRed);
+            if (t) target.renderer->drawTexturedQuad(t, Rect(0, 0, 4, 4), false, false, translation(x, 0), Size(4, 4), kWhite);
+            else target.renderer->drawColorQuad(translation(x, 0), Size(4, 4), kRed);
+            x += 4;
         }
         target.renderer->flush();
         EXPECT_EQ(target.renderer->drawCallsLastFrame(), c.calls) << c.quads.size() << " quads";
+        EXPECT_EQ(target.renderer->stats().drawn(), int(c.quads.size()));
     }
+}
+
+// Rotates by `degrees` (counter-clockwise in design space) about the origin, then moves.
+Affine turned(float degrees, float x, float y) {
+    float r = degrees * 3.14159265f / 180;
+    Affine t;
+    t.a = std::cos(r), t.b = std::sin(r), t.c = -std::sin(r), t.d = std::cos(r);
+    t.tx = x, t.ty = y;
+    return t;
+}
+
+// What is off screen or fully transparent is not drawn; what lies wholly
+// inside an opaque quad drawn later is skipped; the rest is counted by the
+// pixels it covers on screen, blended or not.
+TEST_F(PictureTest, TheFramePassCullsSkipsCoveredQuadsAndCountsPixels) {
+    Texture* opaque = TextureCache::get().addImage("white.png");
+    ASSERT_TRUE(opaque->isOpaque());
+    const Color4B half(255, 255, 255, 128);
+    struct Quad {
+        bool textured;
+        Affine at;
+        Size size;
+        Color4B color;
+    };
+    const struct {
+        const char* what;
+        std::vector<Quad> quads;
+        int culled, covered;
+        double blended, opaque;  // output pixels (the output is 32 x 32 for a 16 x 16 design)
+    } cases[] = {
+        {"off every side", {{true, translation(-8, 0), Size(8, 8), kWhite}, {true, translation(16, 0), Size(8, 8), kWhite},
+                            {false, translation(0, -8), Size(8, 8), kRed}, {false, translation(0, 16), Size(8, 8), kRed}},
+         4, 0, 0, 0},
+        {"half on screen", {{false, translation(-4, 0), Size(8, 8), half}}, 0, 0, 4 * 8 * 4, 0},
+        {"fully transparent", {{false, translation(0, 0), Size(8, 8), Color4B(255, 0, 0, 0)}}, 1, 0, 0, 0},
+        {"under a later opaque picture", {{false, translation(2, 2), Size(4, 4), kRed},
+                                          {true, translation(0, 0), Size(8, 8), kWhite}},
+         0, 1, 0, 8 * 8 * 4},
+        {"under a later opaque colour, turned",
+         {{true, turned(45, 8, 6), Size(2, 2), half}, {false, turned(45, 8, 0), Size(8, 8), kRed}}, 0, 1, 0, 8 * 8 * 4},
+        {"sticking out of the later one", {{false, translation(4, 4), Size(8, 8), half},
+                                           {true, translation(0, 0), Size(8, 8), kWhite}},
+         0, 0, 8 * 8 * 4, 8 * 8 * 4},
+        {"over the opaque one", {{true, translation(0, 0), Size(8, 8), kWhite},
+                                 {false, translation(2, 2), Size(4, 4), half}},
+         0, 0, 4 * 4 * 4, 8 * 8 * 4},
+        {"under a translucent one", {{false, translation(2, 2), Size(4, 4), kRed},
+                                     {true, translation(0, 0), Size(8, 8), half}},
+         0, 0, 8 * 8 * 4, 4 * 4 * 4},
+    };
+    for (const auto& c : cases) {
+        SurfaceTarget target(32, 32, Size(16, 16));
+        Renderer& r = *target.renderer;
+        r.beginFrame();
+        for (const Quad& q : c.quads) {
+            if (q.textured) r.drawTexturedQuad(opaque, Rect(0, 0, 4, 4), false, false, q.at, q.size, q.color);
+            else r.drawColorQuad(q.at, q.size, q.color);
+        }
+        r.flush();
+        const RenderStats& s = r.stats();
+        EXPECT_EQ(s.quads, int(c.quads.size())) << c.what;
+        EXPECT_EQ(s.culled, c.culled) << c.what;
+        EXPECT_EQ(s.covered, c.covered) << c.what;
+        EXPECT_NEAR(s.pixelsBlended, c.blended, 0.5) << c.what;
+        EXPECT_NEAR(s.pixelsOpaque, c.opaque, 0.5) << c.what;
+        EXPECT_DOUBLE_EQ(s.screenPixels, 32 * 32) << c.what;
+    }
+}
+
+// Skipping a covered quad changes no pixel: a red square under a white one
+// and a translucent one over it look as they did.
+TEST_F(PictureTest, SkippingCoveredQuadsLeavesThePictureAsItWas) {
+    Texture* white = TextureCache::get().addImage("white.png");
+    SurfaceTarget target(16, 16, Size(16, 16));
+    Renderer& r = *target.renderer;
+    r.beginFrame();
+    r.drawColorQuad(translation(4, 4), Size(4, 4), kRed);
+    r.drawTexturedQuad(white, Rect(0, 0, 4, 4), false, false, translation(0, 0), Size(12, 12), kWhite);
+    r.drawColorQuad(translation(0, 0), Size(16, 16), Color4B(0, 0, 255, 128));
+    r.flush();
+    EXPECT_EQ(r.stats().covered, 1);
+    Color4B inside = target.outputPixel(6, 9), outside = target.outputPixel(14, 1);
+    EXPECT_NEAR(inside.r, 127, 2);
+    EXPECT_NEAR(inside.g, 127, 2);
+    EXPECT_NEAR(inside.b, 255, 2);
+    EXPECT_NEAR(outside.r, 0, 2);
+    EXPECT_NEAR(outside.b, 128, 2);
 }
 
 // Negative z under the parent, the rest over it; an invisible node hides its

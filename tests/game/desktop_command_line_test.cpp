@@ -46,6 +46,8 @@ const Good kGood[] = {
     // --help and --version win over everything else, even a clash.
     {"--headless --help", [](const RunOptions& o) { EXPECT_TRUE(o.help); }},
     {"--version", [](const RunOptions& o) { EXPECT_TRUE(o.version); }},
+    {"--stats", [](const RunOptions& o) { EXPECT_TRUE(o.stats); EXPECT_TRUE(o.statsLog.empty()); }},
+    {"--headless --frames 9 --stats-log s.txt", [](const RunOptions& o) { EXPECT_FALSE(o.stats); EXPECT_EQ(o.statsLog, "s.txt"); }},
 };
 
 TEST(DesktopCommandLine, GoodLinesMergeIntoTheOptions) {
@@ -67,6 +69,8 @@ const Bad kBad[] = {
     {"-x", "unknown option '-x'"},
     {"frames", "unknown option 'frames'"},
     {"--window", "--window needs a value WxH"},
+    {"--stats-log", "--stats-log needs a value FILE"},
+    {"--stats=1", "--stats takes no value"},
     {"--window 640", "bad value '640' for --window"},
     {"--window 0x100", "bad value '0x100'"},
     {"--window 100x-5", "bad value '100x-5'"},

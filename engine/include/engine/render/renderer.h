@@ -2,20 +2,45 @@
 // points. The back-end owns it and hands it to the director.
 //
 // Exact fit: the renderer's output size divided by the design size gives one
-// render scale per axis. Quads that follow each other with the same texture
-// are sent in one SDL_RenderGeometry call.
+// render scale per axis.
+//
+// Quads wait in a queue until flush(), which
+//   1. skips every quad that lies wholly inside an opaque quad queued after
+//      it (an opaque picture, or a colour at full opacity): it would be
+//      painted over anyway;
+//   2. sends the rest in order, quads that follow each other with the same
+//      texture and the same opacity in one SDL_RenderGeometry call; opaque
+//      quads are written without blending (the same pixels, less work).
+// Quads wholly off screen or wholly transparent are dropped when they are
+// added.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "engine/base/types.h"
+#include "engine/render/quad_geometry.h"
 
 struct SDL_Renderer;
 
 namespace engine {
 
 class Texture;
+
+// What the renderer did since beginFrame(): the numbers the statistics
+// display shows and the benchmarks report.
+struct RenderStats {
+    int drawCalls = 0;
+    int quads = 0;    // asked for
+    int culled = 0;   // wholly off screen, or wholly transparent
+    int covered = 0;  // wholly under an opaque quad drawn later
+    double pixelsBlended = 0;  // output pixels written with blending
+    double pixelsOpaque = 0;   // output pixels written without
+    double screenPixels = 0;   // the output's size
+    int drawn() const { return quads - culled - covered; }
+    // Blended pixels in screens (1 = the whole output once).
+    double blendedScreens() const { return screenPixels > 0 ? pixelsBlended / screenPixels : 0; }
+};
 
 class Renderer {
 public:
@@ -27,7 +52,7 @@ public:
     Size getDesignSize() const { return design_; }
     // Clears to black and sets the per-axis scale from the output size.
     void beginFrame();
-    // Sends what is batched.
+    // Sends what is queued (see above).
     void flush();
 
     // texRect in the texture's pixels, origin top-left; the quad covers
@@ -41,27 +66,46 @@ public:
     bool savePNG(const std::string& path);
 
     SDL_Renderer* sdl() const { return sdl_; }
-    int drawCallsLastFrame() const { return drawCalls_; }
+    const RenderStats& stats() const { return stats_; }
+    int drawCallsLastFrame() const { return stats_.drawCalls; }
 
 private:
+    struct QueuedQuad {
+        Texture* texture;  // null: plain colour
+        QuadCorners at;    // design points, y up
+        float u[4], v[4];
+        Color4B color;
+        bool opaque;
+        bool covered;
+    };
+
     void addQuad(Texture* texture, const Affine& world, Size size, Color4B color, float u0, float v0, float u1,
                  float v1);
+    void markCovered();
+    void appendToBatch(const QueuedQuad& quad);
+    void sendBatch();
+    void countPixels(const QueuedQuad& quad);
     // Reads the whole output (its own pixel size) into `out`.
     bool readOutput(std::vector<uint8_t>& out, int& width, int& height);
 
     SDL_Renderer* sdl_;
     Size design_;
-    // The batch: quads of one texture (or of none: plain colour) waiting to
-    // go out in one SDL_RenderGeometry call. The vectors keep their capacity
-    // from frame to frame, so steady drawing allocates nothing.
+    float scaleX_ = 1, scaleY_ = 1;
+    // The frame's quads, and the batch: queued quads of one texture (or of
+    // none: plain colour) and one opacity going out in one SDL_RenderGeometry
+    // call. The vectors keep their capacity from frame to frame, so steady
+    // drawing allocates nothing.
+    std::vector<QueuedQuad> queue_;
+    std::vector<size_t> occluders_;
     Texture* batchTexture_ = nullptr;
+    bool batchOpaque_ = false;
     int batchQuads_ = 0;
     std::vector<float> xy_;
     std::vector<Color4B> colors_;  // laid out as SDL_Color
     std::vector<float> uv_;
     std::vector<int> indices_;     // 0 1 2 2 3 0 per quad, only ever grown
     std::vector<uint8_t> output_;  // scratch for reads at output size
-    int drawCalls_ = 0;
+    RenderStats stats_;
 };
 
 // Draws a node tree: visible nodes only, negative z-order children before

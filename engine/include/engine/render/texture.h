@@ -29,6 +29,9 @@ public:
     // placeholder's checker). Crisp unless set.
     void setSmooth(bool smooth);
     bool isSmooth() const { return smooth_; }
+    // Every pixel is fully opaque (so it may be drawn without blending and
+    // hides whatever lies under it).
+    bool isOpaque() const { return opaque_; }
 
     // The GPU copy for this renderer, made on first use.
     SDL_Texture* textureFor(SDL_Renderer* renderer);
@@ -48,6 +51,7 @@ private:
     std::string key_;
     bool placeholder_ = false;
     bool smooth_ = false;
+    bool opaque_ = false;
     // Every live texture, in an intrusive list so that none is left holding
     // a GPU copy of a destroyed renderer.
     Texture* prev_ = nullptr;

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "engine/runner/application.h"
+#include "engine/runner/frame_stats.h"
 #include "engine/runner/host_callbacks.h"
 
 namespace engine {
@@ -42,7 +43,8 @@ public:
     // scene is set (tests that build a scene by hand).
     void setAppFactory(AppFactory makeApp) { makeApp_ = std::move(makeApp); }
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
-    // Called after each drawn frame (the host shows or flushes it).
+    // Called after each drawn frame (the host shows or flushes it; it may
+    // draw the statistics display first, which the frame's counts leave out).
     void setPresent(std::function<void()> present) { present_ = std::move(present); }
     // Draw every frame (a window), or only when a capture asks (headless).
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
@@ -65,6 +67,8 @@ public:
     // The host clock time at which the next frame is due.
     double nextFrameAt() const { return next_; }
     uint64_t framesRun() const { return frames_; }
+    // Every frame's times and counts (see frame_stats.h), and its log.
+    FrameStats& stats() { return stats_; }
 
 private:
     void runFrame(bool draw);
@@ -79,6 +83,7 @@ private:
     bool quit_ = false;
     double next_ = 0;
     uint64_t frames_ = 0;
+    FrameStats stats_;
 };
 
 }  // namespace engine
