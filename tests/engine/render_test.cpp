@@ -388,6 +388,7 @@ TEST_F(PictureTest, PicturesSampleSmoothlyTextAndPlaceholderCrisply) {
     SDL_ScaleMode mode = SDL_ScaleModeNearest;
     SDL_GetTextureScaleMode(text->textureFor(target.sdl()), &mode);
     EXPECT_EQ(mode, SDL_ScaleModeLinear);
+    closeFonts();  // the label's font stays open otherwise, which the leak check counts
 }
 
 TEST(FontTest, LinesSplitAtNewlinesAndAMissingFontFallsBack) {
