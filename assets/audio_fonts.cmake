@@ -6,6 +6,7 @@ set(AUDIO_FONTS_STAMP ${CMAKE_CURRENT_BINARY_DIR}/audio_fonts.stamp)
 set(AUDIO_FONTS_TABLES
   ${CMAKE_CURRENT_SOURCE_DIR}/sounds.txt
   ${CMAKE_CURRENT_SOURCE_DIR}/voice_lines.txt
+  ${CMAKE_CURRENT_SOURCE_DIR}/loudness.txt
   ${CMAKE_CURRENT_SOURCE_DIR}/fonts.txt)
 set(AUDIO_FONTS_SCRIPT ${PROJECT_SOURCE_DIR}/tools/synth/bake_sounds.sh)
 file(GLOB SYNTH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/synth/*.cpp ${PROJECT_SOURCE_DIR}/tools/synth/*.h)

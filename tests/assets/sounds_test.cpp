@@ -1,11 +1,14 @@
 // The baked package holds every sound the game can play and both fonts, each
 // a file its library opens: MP3s at 44.1 kHz stereo (SDL_mixer decodes other
-// rates short), effects short and unclipped, music loops of at least 30 s
-// whose end runs into their start without a click or a silent gap.
+// rates short), effects short and unclipped, each as loud as its group in
+// assets/loudness.txt, effects faded out, music loops of at least 90 s
+// whose end runs into their start without a click, a silent gap or a drop.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include "tools/synth/loudness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +206,73 @@ TEST_F(PackageSounds, MusicLoopsLastThirtySecondsAndJoinWithoutAClick) {
         EXPECT_GT(rms(d, n - tenth, n), whole * 0.25) << "quiet end";
         EXPECT_GT(rms(d, 0, 64), whole * 0.1) << "silent first frames";
         EXPECT_GT(rms(d, n - 64, n), whole * 0.1) << "silent last frames";
+    }
+}
+
+std::vector<float> asFloats(const Decoded& d) {
+    std::vector<float> out(d.samples.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = d.samples[i] / 32768.0f;
+    return out;
+}
+
+loudness::Table loudnessTable() {
+    loudness::Table table;
+    std::string error;
+    EXPECT_TRUE(loudness::readTable((fs::path(LANEHOP_SOURCE_DIR) / "assets" / "loudness.txt").string(), table, error))
+        << error;
+    return table;
+}
+
+// Each sound sits at its group's loudness as the player hears it: the ride's
+// moves above the ride music, the clicks above the menu music, crashes and
+// previews level with each other.
+TEST_F(PackageSounds, EverySoundIsAsLoudAsItsGroupSays) {
+    const loudness::Table table = loudnessTable();
+    for (const std::string& file : manifest()) {
+        SCOPED_TRACE(file);
+        const std::string name = fs::path(file).stem().string();
+        const loudness::Group* group = table.groupOf(name);
+        ASSERT_NE(group, nullptr) << "no loudness group in assets/loudness.txt";
+        Decoded d;
+        ASSERT_TRUE(decode(file, d)) << Mix_GetError();
+        const double measured = loudness::measure(asFloats(d), kRate, group->how);
+        EXPECT_NEAR(measured, group->target, group->window) << "group " << group->name;
+    }
+}
+
+// The ride's moves must not drown in the ride's music, nor the menu's click
+// in the menu's music.
+TEST_F(PackageSounds, ActionsStandAboveTheMusicTheyPlayOver) {
+    const loudness::Table table = loudnessTable();
+    const struct {
+        const char* effect;
+        const char* music;
+    } pairs[] = {{"Change_lane", "Music_1"}, {"Jump", "Music_1"}, {"Coin", "Music_1"}, {"Slider", "Music"}};
+    for (const auto& p : pairs) {
+        ASSERT_NE(table.groupOf(p.effect), nullptr) << p.effect;
+        ASSERT_NE(table.groupOf(p.music), nullptr) << p.music;
+        EXPECT_GE(table.groupOf(p.effect)->target - table.groupOf(p.music)->target, 3.0)
+            << p.effect << " over " << p.music;
+    }
+}
+
+// A one-shot fades out: its last 5 ms are far below its loudest 5 ms, so it
+// never ends in a click.
+TEST_F(PackageSounds, EffectsEndWithoutAClick) {
+    const std::size_t window = kRate / 200;
+    for (const std::string& name : manifest()) {
+        if (isMusic(name)) continue;
+        SCOPED_TRACE(name);
+        Decoded d;
+        ASSERT_TRUE(decode(name, d)) << Mix_GetError();
+        // The encoder pads the end with silence: the sound ends at its last
+        // audible frame.
+        std::size_t end = d.frames();
+        while (end > window && std::abs(d.sample(end - 1, 0)) < 8 && std::abs(d.sample(end - 1, 1)) < 8) --end;
+        ASSERT_GT(end, window * 4);
+        double loudest = 0;
+        for (std::size_t at = 0; at + window <= end; at += window / 2) loudest = std::max(loudest, rms(d, at, at + window));
+        EXPECT_LT(rms(d, end - window, end), loudest * 0.06) << "ends at " << 20 * std::log10(rms(d, end - window, end) / loudest) << " dB";
     }
 }
 

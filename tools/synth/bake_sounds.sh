@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Bakes every sound and font of the application package:
-#   synth recipes -> WAV -> lame -> MP3
-#   espeak-ng voice lines -> sox (44.1 kHz stereo, trimmed, optional bed) -> lame -> MP3
+#   synth recipes -> WAV -> levelled -> lame -> MP3
+#   espeak-ng voice lines -> sox (44.1 kHz stereo, trimmed, brightened,
+#     optional bed) -> levelled -> lame -> MP3
+# Levelled: brought to the loudness of its group in loudness.txt (and a
+# one-shot faded out over its last 20 ms) by `synth --level`; each sound's
+# loudness before and after goes to WORK_DIR/loudness.log.
 #   free fonts from Debian's font packages -> copied under the game's names
 # MP3s are always 44.1 kHz stereo: SDL_mixer loads other rates about 1024
 # frames short.
 #
 # usage: bake_sounds.sh SYNTH ASSETS_DIR OUT_DIR WORK_DIR
-#   ASSETS_DIR holds sounds.txt (the manifest), voice_lines.txt and fonts.txt.
+#   ASSETS_DIR holds sounds.txt (the manifest), voice_lines.txt, loudness.txt
+#   and fonts.txt.
 set -euo pipefail
 
 synth=$1
@@ -23,7 +28,11 @@ mkdir -p "$out" "$work"
 # 2. Each manifest entry to MP3: a voice line if the voice table names it,
 #    otherwise the synth recipe of the same name.
 encode() {  # encode WAV MP3
-    lame --quiet --noreplaygain -b 160 "$1" "$2"
+    local name levelled
+    name=$(basename "$2" .mp3)
+    levelled="$work/$name.levelled.wav"
+    "$synth" --level "$assets/loudness.txt" "$name" "$1" "$levelled" >>"$work/loudness.log"
+    lame --quiet --noreplaygain -b 160 "$levelled" "$2"
 }
 
 speak() {  # speak NAME VOICE PITCH SPEED BED WORDS...
@@ -59,7 +68,8 @@ bake_one() {  # bake_one NAME.mp3
     fi
 }
 export -f encode speak bake_one
-export work out assets
+export work out assets synth
+rm -f "$work/loudness.log"
 
 grep -v '^\s*$' "$assets/sounds.txt" | xargs -P "$jobs" -I{} bash -c 'set -euo pipefail; bake_one "$1"' _ {}
 

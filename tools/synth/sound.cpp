@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace synth {
 
@@ -13,6 +14,12 @@ Sound::Sound(std::size_t frames, bool wraps) : left_(frames, 0.0f), right_(frame
 Sound Sound::oneShot(double seconds) { return Sound(toFrames(seconds), false); }
 
 Sound Sound::loop(std::size_t frames) { return Sound(std::max<std::size_t>(frames, 1), true); }
+
+Sound Sound::loopOf(const Sound& samples) {
+    Sound s = samples;
+    s.wraps_ = true;
+    return s;
+}
 
 // Where a frame lands: wrapped for loops, grown for one-shots.
 std::size_t Sound::slot(std::size_t frame) {
@@ -105,6 +112,67 @@ bool Sound::writeWav(const std::string& path) const {
     }
     const bool ok = std::ferror(f) == 0;
     return std::fclose(f) == 0 && ok;
+}
+
+namespace {
+
+std::uint32_t getLe(const unsigned char* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int b = bytes - 1; b >= 0; --b) v = v << 8 | p[b];
+    return v;
+}
+
+}  // namespace
+
+bool Sound::readWav(const std::string& path, Sound& out, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+        error = path + ": not a WAV file";
+        return false;
+    }
+    bool formatOk = false;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const unsigned char* chunk = bytes.data() + at;
+        const std::size_t size = getLe(chunk + 4, 4);
+        const std::size_t body = std::min(size, bytes.size() - at - 8);
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && body >= 16) {
+            formatOk = getLe(chunk + 8, 2) == 1 && getLe(chunk + 10, 2) == 2 && getLe(chunk + 12, 4) == kSampleRate &&
+                       getLe(chunk + 22, 2) == 16;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!formatOk) {
+                error = path + ": not 16-bit stereo PCM at 44.1 kHz";
+                return false;
+            }
+            const std::size_t frames = body / 4;
+            Sound s(frames, false);
+            for (std::size_t i = 0; i < frames; ++i) {
+                s.left_[i] = static_cast<std::int16_t>(getLe(chunk + 8 + i * 4, 2)) / 32768.0f;
+                s.right_[i] = static_cast<std::int16_t>(getLe(chunk + 10 + i * 4, 2)) / 32768.0f;
+            }
+            out = std::move(s);
+            return true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    error = path + ": no sound data";
+    return false;
+}
+
+std::vector<float> Sound::interleaved() const {
+    std::vector<float> out(left_.size() * 2);
+    for (std::size_t i = 0; i < left_.size(); ++i) {
+        out[i * 2] = left_[i];
+        out[i * 2 + 1] = right_[i];
+    }
+    return out;
 }
 
 }  // namespace synth

@@ -20,6 +20,8 @@ public:
     static Sound oneShot(double seconds);
     // A loop of exactly `frames` frames; additions past the end wrap around.
     static Sound loop(std::size_t frames);
+    // The same samples as a loop (a music file read back for levelling).
+    static Sound loopOf(const Sound& samples);
 
     std::size_t frames() const { return left_.size(); }
     bool wraps() const { return wraps_; }
@@ -41,6 +43,11 @@ public:
 
     // Writes 16-bit stereo PCM; false if the file cannot be written.
     bool writeWav(const std::string& path) const;
+    // Reads a 16-bit stereo 44.1 kHz PCM file (what writeWav and sox write)
+    // as a one-shot; false with a line in `error` for anything else.
+    static bool readWav(const std::string& path, Sound& out, std::string& error);
+    // Both channels interleaved, left first.
+    std::vector<float> interleaved() const;
 
 private:
     Sound(std::size_t frames, bool wraps);
