@@ -182,12 +182,12 @@ double rms(const Decoded& d, std::size_t from, std::size_t to) {
     return std::sqrt(sum / (2.0 * static_cast<double>(to - from)));
 }
 
-TEST_F(PackageSounds, MusicLoopsLastThirtySecondsAndJoinWithoutAClick) {
+TEST_F(PackageSounds, MusicLoopsLastNinetySecondsAndJoinWithoutAClick) {
     for (const char* name : kMusic) {
         SCOPED_TRACE(name);
         Decoded d;
         ASSERT_TRUE(decode(name, d)) << Mix_GetError();
-        EXPECT_GE(d.seconds(), 30.0);
+        EXPECT_GE(d.seconds(), 90.0) << "rides last up to 150 s: a short loop is heard restarting";
         const std::size_t n = d.frames();
         ASSERT_GT(n, static_cast<std::size_t>(kRate));
         for (int c = 0; c < 2; ++c) {
@@ -256,23 +256,43 @@ TEST_F(PackageSounds, ActionsStandAboveTheMusicTheyPlayOver) {
     }
 }
 
-// A one-shot fades out: its last 5 ms are far below its loudest 5 ms, so it
-// never ends in a click.
+// A one-shot fades out over its last 20 ms: where it stops, its last
+// millisecond is 40 dB below its loudest or under -60 dBFS, so it never
+// ends in a click.
 TEST_F(PackageSounds, EffectsEndWithoutAClick) {
-    const std::size_t window = kRate / 200;
+    const std::size_t window = kRate / 200, lastMs = kRate / 1000;
     for (const std::string& name : manifest()) {
         if (isMusic(name)) continue;
         SCOPED_TRACE(name);
         Decoded d;
         ASSERT_TRUE(decode(name, d)) << Mix_GetError();
-        // The encoder pads the end with silence: the sound ends at its last
-        // audible frame.
+        // The encoder pads the end with silence: the sound stops at its last
+        // frame above the decoder's rounding.
         std::size_t end = d.frames();
-        while (end > window && std::abs(d.sample(end - 1, 0)) < 8 && std::abs(d.sample(end - 1, 1)) < 8) --end;
+        while (end > window && std::abs(d.sample(end - 1, 0)) <= 2 && std::abs(d.sample(end - 1, 1)) <= 2) --end;
         ASSERT_GT(end, window * 4);
         double loudest = 0;
         for (std::size_t at = 0; at + window <= end; at += window / 2) loudest = std::max(loudest, rms(d, at, at + window));
-        EXPECT_LT(rms(d, end - window, end), loudest * 0.06) << "ends at " << 20 * std::log10(rms(d, end - window, end) / loudest) << " dB";
+        const double last = rms(d, end - lastMs, end);
+        EXPECT_TRUE(last < loudest * 0.01 || last < 32768 * 0.001)
+            << "the last millisecond at " << 20 * std::log10(last / loudest) << " dB of the loudest";
+    }
+}
+
+// Across the loop's seam the music keeps its level: the last seconds are as
+// loud as the first, so the join sounds like the song going on.
+TEST_F(PackageSounds, MusicKeepsItsLevelAcrossTheSeam) {
+    const std::size_t span = 4 * kRate;
+    for (const char* name : kMusic) {
+        SCOPED_TRACE(name);
+        Decoded d;
+        ASSERT_TRUE(decode(name, d)) << Mix_GetError();
+        ASSERT_GT(d.frames(), span * 2);
+        const std::vector<float> all = asFloats(d);
+        const std::vector<float> first(all.begin(), all.begin() + span * 2), last(all.end() - span * 2, all.end());
+        const double start = loudness::measure(first, kRate, loudness::Measure::Integrated);
+        const double end = loudness::measure(last, kRate, loudness::Measure::Integrated);
+        EXPECT_NEAR(start, end, 1.5) << "the last 4 s against the first 4 s";
     }
 }
 

@@ -35,20 +35,24 @@ encode() {  # encode WAV MP3
     lame --quiet --noreplaygain -b 160 "$levelled" "$2"
 }
 
-speak() {  # speak NAME VOICE PITCH SPEED BED WORDS...
-    local name=$1 voice=$2 pitch=$3 speed=$4 bed=$5
-    shift 5
+speak() {  # speak NAME VOICE PITCH SPEED BED LEAD WORDS...
+    local name=$1 voice=$2 pitch=$3 speed=$4 bed=$5 lead=$6
+    shift 6
     local raw="$work/$name.voice.raw.wav" spoken="$work/$name.voice.wav"
     espeak-ng -v "$voice" -p "$pitch" -s "$speed" -w "$raw" "$*"
-    # Trim the silence espeak leaves at both ends; keep headroom for the mix.
+    # Trim the silence espeak leaves at both ends; lift the presence and the
+    # top of the voice (it holds nothing above 11 kHz); fade its ends so a
+    # bed under it does not hide a click; keep headroom.
     sox "$raw" -r 44100 -c 2 -b 16 "$spoken" \
-        silence 1 0.01 0.2% reverse silence 1 0.01 0.2% reverse norm -1
+        silence 1 0.01 0.2% reverse silence 1 0.01 0.2% reverse \
+        highpass 90 equalizer 3000 1.2q +4 treble +5 6000 \
+        fade t 0.003 reverse fade t 0.02 reverse norm -1
     if [[ $bed == - ]]; then
         encode "$spoken" "$out/$name.mp3"
         return
     fi
     local delayed="$work/$name.voice.delayed.wav" mixed="$work/$name.mixed.wav"
-    sox "$spoken" "$delayed" pad 0.35 0
+    sox "$spoken" "$delayed" pad "$lead" 0
     sox -m -v 0.5 "$work/$bed.wav" -v 0.5 "$delayed" "$mixed" norm -1
     encode "$mixed" "$out/$name.mp3"
 }

@@ -56,17 +56,25 @@ Sound slider() {
     return s;
 }
 
-// Carousel swipe: an airy whoosh sweeping up and falling away.
+// Carousel step: a light wooden flip, two marimba notes a fifth apart with
+// a card's tick in front (the ride's lane change is a noise swish; this one
+// is tonal, so the two never sound alike).
 Sound slider1() {
     Sound s = Sound::oneShot(0.4);
-    NoiseBurst n = noise(0.35, 0.12, 600, 4000, 1.5, 0.9f, 21);
-    n.attack = 0.08;
-    n.pan = -0.3f;
-    addNoise(s, 0.0, n);
-    n.seed = 22;
-    n.pan = 0.3f;
-    n.fromHz = 700;
-    addNoise(s, 0.01, n);
+    addNoise(s, 0.0, noise(0.015, 0.004, 6000, 4000, 3.0, 0.35f, 21));
+    const double notes[] = {784.0, 1174.7};  // G5, D6
+    for (int i = 0; i < 2; ++i) {
+        Tone t = tone(Wave::Sine, notes[i], notes[i], 0.01, 0.005, 0.5f);
+        t.attack = 0.002;
+        t.release = 0.16;
+        t.pan = i ? 0.25f : -0.25f;
+        addTone(s, 0.01 + 0.06 * i, t);
+        Tone overtone = t;  // the bar's bright fourth partial
+        overtone.fromHz = overtone.toHz = notes[i] * 3.9;
+        overtone.gain = 0.12f;
+        overtone.release = 0.05;
+        addTone(s, 0.01 + 0.06 * i, overtone);
+    }
     return s;
 }
 
@@ -263,6 +271,24 @@ Sound fanfare() {
     return s;
 }
 
+// Sparkle: the sting laid under the spoken lines. The voices are spoken at
+// 22 kHz and hold nothing above 11 kHz; a quick run of high bells and a
+// breath of air up to 15 kHz gives them the brightness of the rest.
+Sound sparkle() {
+    Sound s = Sound::oneShot(0.9);
+    const double run[] = {96, 100, 103, 108};  // C7 E7 G7 C8
+    for (int i = 0; i < 4; ++i) {
+        Tone t = tone(Wave::Sine, midiToHz(run[i]), midiToHz(run[i]), 0.01, 0.01, 0.25f);
+        t.release = 0.35;
+        t.pan = -0.45f + 0.3f * i;
+        addTone(s, 0.035 * i, t);
+    }
+    NoiseBurst air = noise(0.4, 0.1, 9000, 13000, 1.0, 0.15f, 231);
+    air.attack = 0.02;
+    addNoise(s, 0.0, air);
+    return s;
+}
+
 // ---- vehicle previews -----------------------------------------------------
 
 // A rolling rumble of wheels on a surface: low noise with bumps.
@@ -339,17 +365,31 @@ Sound pony() {
     return s;
 }
 
-// Longboard: smooth wheels humming along, a clack over a pavement seam.
+// Longboard: urethane wheels singing on smooth asphalt, the clack-clack of
+// the trucks over regular pavement joints, and a carve's swoosh. (The
+// mountainboard is a crunch of gravel with no tone: this one sings.)
 Sound longboard() {
-    Sound s = Sound::oneShot(1.2);
-    NoiseBurst roll = noise(1.1, 10.0, 220, 260, 1.5, 0.9f, 151);
-    roll.attack = 0.3;
+    Sound s = Sound::oneShot(1.3);
+    Tone sing = tone(Wave::Triangle, 300, 360, 1.0, 0.9, 0.26f);
+    sing.attack = 0.25;
+    sing.release = 0.3;
+    sing.vibratoHz = 4;
+    sing.vibratoDepth = 0.15;
+    sing.lowPassHz = 2000;
+    addTone(s, 0.0, sing);
+    NoiseBurst roll = noise(1.1, 10.0, 900, 1200, 2.5, 0.12f, 151);
+    roll.attack = 0.25;
     addNoise(s, 0.0, roll);
-    Tone hum = tone(Wave::Sine, 95, 110, 1.0, 0.8, 0.2f);
-    hum.attack = 0.3;
-    hum.release = 0.3;
-    addTone(s, 0.0, hum);
-    for (double at : {0.45, 0.52}) addNoise(s, at, noise(0.04, 0.01, 2200, 1800, 3.0, 0.5f, 152));
+    for (double joint : {0.2, 0.55, 0.9}) {
+        for (double wheel : {0.0, 0.07}) {
+            addNoise(s, joint + wheel, noise(0.03, 0.006, 3200, 2600, 5.0, 0.7f, 152));
+            addThump(s, joint + wheel, 300, 180, 0.05, 0.3f);
+        }
+    }
+    NoiseBurst carve = noise(0.45, 0.2, 1500, 5000, 1.2, 0.4f, 153);
+    carve.attack = 0.15;
+    carve.pan = 0.4f;
+    addNoise(s, 0.62, carve);
     return s;
 }
 
@@ -360,19 +400,28 @@ Sound dirtBuggy() {
     return s;
 }
 
-// Self-balancing scooter: an electric motor whining up.
+// Self-balancing scooter: the power-on chirp of its electronics, then an
+// electric motor's steady gear whine wobbling as it balances. (The jump is
+// one springy rising tone; this one holds its pitch after two beeps.)
 Sound segway() {
-    Sound s = Sound::oneShot(1.2);
-    Tone whine = tone(Wave::Triangle, 500, 1300, 0.8, 0.8, 0.35f);
-    whine.attack = 0.1;
-    whine.release = 0.3;
-    addTone(s, 0.0, whine);
-    Tone second = whine;
-    second.fromHz *= 1.5;
-    second.toHz *= 1.5;
-    second.gain = 0.12f;
-    second.wave = Wave::Sine;
-    addTone(s, 0.0, second);
+    Sound s = Sound::oneShot(1.3);
+    for (int i = 0; i < 2; ++i) {
+        const double hz = i ? 2093.0 : 1568.0;  // G6, C7
+        Tone beep = tone(Wave::Square, hz, hz, 0.01, 0.06, 0.12f);
+        beep.lowPassHz = 5000;
+        beep.release = 0.02;
+        addTone(s, 0.09 * i, beep);
+    }
+    double phase = 0.0;
+    for (std::size_t i = 0; i < toFrames(1.0); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        // Spins up in 0.15 s, then rocks gently around 640 Hz.
+        const double hz = glide(t, 200, 640, 0.15) * (1.0 + 0.03 * std::sin(kTwoPi * 2.5 * t));
+        phase += hz / kSampleRate;
+        const float whine = static_cast<float>(0.6 * std::sin(kTwoPi * phase) + 0.25 * std::sin(kTwoPi * 2 * phase) +
+                                               0.15 * std::sin(kTwoPi * 3.02 * phase));
+        s.add(toFrames(0.22) + i, whine * swell(t, 0.08, 0.3, 1.0) * 0.3f);
+    }
     return s;
 }
 
@@ -479,6 +528,7 @@ const std::vector<Recipe>& effectRecipes() {
         {"Trash_death", trashDeath, 0.9f},
         {"Hole_death", holeDeath, 0.9f},
         {"Fanfare", fanfare, 0.6f},
+        {"Sparkle", sparkle, 0.6f},
         {"Mountainboard", mountainboard, 0.8f},
         {"BeerTank", beerTank, 0.6f},
         {"Scooter", scooter, 0.45f},

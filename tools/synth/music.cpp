@@ -75,12 +75,20 @@ private:
 
 std::uint32_t seedAt(int bar, int step) { return static_cast<std::uint32_t>(bar * 97 + step * 13 + 5); }
 
-// Home screen and shop: an easy-going 100 bpm tune in C, pads and plucks,
-// soft drums from the fifth bar, a bell melody in the second half.
+// Both songs run through sections (a groove, the tune, a bridge on other
+// chords, the tune again higher) and end on the groove they start with and
+// the tune played softly, so the loop's seam keeps the level and sounds like
+// the song going on, not starting over. The drums play all through for the
+// same reason.
+
+// Home screen and shop: an easy-going 100 bpm tune in C, pads and plucks over
+// soft drums, a bell melody, a bridge on F G Em Am.
 Sound menuMusic() {
-    Sequencer seq(6615, 16);  // 44100 * 60 / 100 / 4 frames a step: 38.4 s
-    const Chord chords[] = {{48, false}, {45, true}, {41, false}, {43, false}};  // C Am F G
-    auto chordOf = [&](int bar) { return chords[bar % 4]; };
+    Sequencer seq(6615, 40);  // 44100 * 60 / 100 / 4 frames a step: 96 s
+    const Chord verse[] = {{48, false}, {45, true}, {41, false}, {43, false}};   // C Am F G
+    const Chord bridge[] = {{41, false}, {43, false}, {40, true}, {45, true}};   // F G Em Am
+    const auto inBridge = [](int bar) { return bar >= 20 && bar < 28; };
+    auto chordOf = [&](int bar) { return inBridge(bar) ? bridge[bar % 4] : verse[bar % 4]; };
     Sound& s = seq.sound();
     for (int bar = 0; bar < seq.bars(); ++bar)
         for (int n = 3; n < 6; ++n)
@@ -93,12 +101,16 @@ Sound menuMusic() {
     seq.pattern("x.....x.x.......", 0, seq.bars(), [&](int bar, int, double at) {
         playBass(s, at, chordOf(bar).root - 12, seq.steps(1.6), 0.45f);
     });
-    seq.pattern("x.......x.x.....", 4, seq.bars(), [&](int, int, double at) { playKick(s, at, 0.6f); });
-    seq.pattern("....x.......x...", 4, seq.bars(), [&](int bar, int step, double at) {
+    seq.pattern("x.......x.x.....", 0, seq.bars(), [&](int, int, double at) { playKick(s, at, 0.6f); });
+    seq.pattern("....x.......x...", 0, seq.bars(), [&](int bar, int step, double at) {
         playSnare(s, at, 0.25f, seedAt(bar, step));
     });
-    seq.pattern("..x...x...x...x.", 4, seq.bars(), [&](int bar, int step, double at) {
+    seq.pattern("..x...x...x...x.", 0, seq.bars(), [&](int bar, int step, double at) {
         playHat(s, at, 0.12f, false, seedAt(bar, step));
+    });
+    // Off-beat shaker through the bridge and the last tune, lifting them.
+    seq.pattern(".x.x.x.x.x.x.x.x", 20, 36, [&](int bar, int step, double at) {
+        playHat(s, at, 0.05f, false, seedAt(bar, step) + 3);
     });
     static const Note melody[] = {
         {0, 0, 76, 4}, {0, 4, 79, 4}, {0, 8, 76, 4}, {0, 12, 74, 4},
@@ -106,20 +118,42 @@ Sound menuMusic() {
         {2, 0, 77, 4}, {2, 4, 76, 4}, {2, 8, 72, 8},
         {3, 0, 74, 4}, {3, 4, 71, 4}, {3, 8, 74, 4}, {3, 12, 79, 4},
     };
-    seq.phrase(melody, 4, 8, seq.bars(), [&](double at, int midi, double) { playBell(s, at, midi, 0.3f, 0.1f); });
+    static const Note bridgeMelody[] = {
+        {0, 0, 81, 6}, {0, 8, 79, 4}, {0, 12, 77, 4},
+        {1, 0, 79, 8}, {1, 8, 74, 8},
+        {2, 0, 76, 4}, {2, 4, 79, 4}, {2, 8, 83, 8},
+        {3, 0, 81, 12}, {3, 12, 76, 4},
+    };
+    const auto bell = [&](int transpose, float gain) {
+        return [&, transpose, gain](double at, int midi, double) { playBell(s, at, midi + transpose, gain, 0.1f); };
+    };
+    seq.phrase(melody, 4, 8, 20, bell(0, 0.3f));
+    seq.phrase(bridgeMelody, 4, 20, 28, bell(0, 0.28f));
+    seq.phrase(melody, 4, 28, 36, bell(12, 0.22f));
+    seq.phrase(melody, 4, 28, 36, bell(0, 0.14f));
+    // The tune once more, softly, ringing on into the seam, and a snare
+    // fill that leads into the first bar again.
+    seq.phrase(melody, 4, 36, seq.bars(), bell(0, 0.2f));
+    seq.pattern("............xxxx", seq.bars() - 1, seq.bars(), [&](int bar, int step, double at) {
+        playSnare(s, at, 0.12f + 0.05f * (step - 12), seedAt(bar, step) + 7);
+    });
     return seq.take();
 }
 
 // The ride: a driving 126 bpm tune in A minor, four on the floor, pumping
-// bass, a square-wave lead from the ninth bar and bells doubling it at the end.
+// bass; a square-wave lead, bells doubling it, a breakdown on F G Em Am with
+// its own lead, then the lead an octave up.
 Sound rideMusic() {
-    Sequencer seq(5250, 24);  // 44100 * 60 / 126 / 4 frames a step: 45.7 s
-    const Chord chords[] = {{45, true}, {41, false}, {48, false}, {43, false}};  // Am F C G
-    auto chordOf = [&](int bar) { return chords[bar % 4]; };
+    Sequencer seq(5250, 56);  // 44100 * 60 / 126 / 4 frames a step: 106.7 s
+    const Chord verse[] = {{45, true}, {41, false}, {48, false}, {43, false}};   // Am F C G
+    const Chord bridge[] = {{41, false}, {43, false}, {40, true}, {45, true}};   // F G Em Am
+    const auto inBridge = [](int bar) { return bar >= 24 && bar < 32; };
+    auto chordOf = [&](int bar) { return inBridge(bar) ? bridge[bar % 4] : verse[bar % 4]; };
     Sound& s = seq.sound();
     for (int bar = 0; bar < seq.bars(); ++bar)
         for (int n = 3; n < 6; ++n)
-            playPad(s, seq.at(bar, 0), chordTone(chordOf(bar), n), seq.steps(15), 0.07f, -0.3f + 0.3f * (n - 3));
+            playPad(s, seq.at(bar, 0), chordTone(chordOf(bar), n), seq.steps(15), inBridge(bar) ? 0.1f : 0.07f,
+                    -0.3f + 0.3f * (n - 3));
     seq.pattern("x...x...x...x...", 0, seq.bars(), [&](int, int, double at) { playKick(s, at, 0.8f); });
     seq.pattern("....x.......x...", 0, seq.bars(), [&](int bar, int step, double at) {
         playSnare(s, at, 0.35f, seedAt(bar, step));
@@ -127,7 +161,7 @@ Sound rideMusic() {
     seq.pattern("xxxxxxxxxxxxxxxx", 0, seq.bars(), [&](int bar, int step, double at) {
         playHat(s, at, step % 2 ? 0.06f : 0.12f, false, seedAt(bar, step));
     });
-    seq.pattern("..x...x...x...x.", 8, seq.bars(), [&](int bar, int step, double at) {
+    seq.pattern("..x...x...x...x.", 8, 48, [&](int bar, int step, double at) {
         playHat(s, at, 0.1f, true, seedAt(bar, step) + 1);
     });
     seq.pattern("x.x.x.x.x.x.x.x.", 0, seq.bars(), [&](int bar, int step, double at) {
@@ -139,17 +173,34 @@ Sound rideMusic() {
                   step % 2 ? 0.4f : -0.4f, seedAt(bar, step));
     };
     seq.pattern("xxxxxxxxxxxxxxxx", 0, 8, arp);
-    seq.pattern("xxxxxxxxxxxxxxxx", 16, seq.bars(), arp);
+    seq.pattern("xxxxxxxxxxxxxxxx", 16, 32, arp);
+    seq.pattern("xxxxxxxxxxxxxxxx", 48, seq.bars(), arp);
     static const Note lead[] = {
         {0, 0, 69, 2}, {0, 2, 72, 2}, {0, 4, 76, 4}, {0, 8, 74, 2}, {0, 10, 72, 2}, {0, 12, 76, 4},
         {1, 0, 77, 4}, {1, 4, 76, 2}, {1, 6, 72, 2}, {1, 8, 69, 8},
         {2, 0, 67, 2}, {2, 2, 72, 2}, {2, 4, 76, 4}, {2, 8, 79, 4}, {2, 12, 76, 4},
         {3, 0, 74, 6}, {3, 6, 71, 2}, {3, 8, 67, 4}, {3, 12, 71, 2}, {3, 14, 74, 2},
     };
-    seq.phrase(lead, 4, 8, seq.bars(), [&](double at, int midi, double length) {
-        playLead(s, at, midi, length * 0.9, 0.16f);
-    });
-    seq.phrase(lead, 4, 16, seq.bars(), [&](double at, int midi, double) { playBell(s, at, midi + 12, 0.12f, 0.3f); });
+    static const Note breakdownLead[] = {
+        {0, 0, 72, 4}, {0, 4, 77, 4}, {0, 8, 81, 8},
+        {1, 0, 79, 4}, {1, 4, 74, 4}, {1, 8, 71, 8},
+        {2, 0, 76, 4}, {2, 4, 79, 4}, {2, 8, 83, 4}, {2, 12, 79, 4},
+        {3, 0, 81, 8}, {3, 8, 76, 8},
+    };
+    const auto leadAt = [&](int transpose, float gain) {
+        return [&, transpose, gain](double at, int midi, double length) { playLead(s, at, midi + transpose, length * 0.9, gain); };
+    };
+    const auto bellAt = [&](int transpose, float gain) {
+        return [&, transpose, gain](double at, int midi, double) { playBell(s, at, midi + transpose, gain, 0.3f); };
+    };
+    seq.phrase(lead, 4, 8, 24, leadAt(0, 0.16f));
+    seq.phrase(lead, 4, 16, 24, bellAt(12, 0.12f));
+    seq.phrase(breakdownLead, 4, 24, 32, leadAt(0, 0.15f));
+    seq.phrase(breakdownLead, 4, 28, 32, bellAt(12, 0.1f));
+    seq.phrase(lead, 4, 32, 48, leadAt(12, 0.12f));
+    seq.phrase(lead, 4, 40, 48, bellAt(12, 0.12f));
+    // The lead once more, softly, ringing on into the seam.
+    seq.phrase(lead, 4, 48, seq.bars(), leadAt(0, 0.12f));
     return seq.take();
 }
 
