@@ -27,8 +27,8 @@ public:
     void startRide() { engine::Director::get().replaceScene(lanehop::GameScene::scene(), 1.0); }
     int rides() const { return rides_.rides(); }
     std::vector<int> scores() const { return rides_.scores(); }
-    int coins() const { return engine::UserDefault::get().getIntegerForKey(lanehop::keys::MONEY, 0); }
-    int best() const { return engine::UserDefault::get().getIntegerForKey(lanehop::keys::BEST, 0); }
+    int coins() const { return lanehop::keys::money(); }
+    int best() const { return lanehop::keys::best(); }
 
 private:
     KeyControls keys_;

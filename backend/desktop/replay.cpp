@@ -212,20 +212,4 @@ void ReplayWriter::finish(uint64_t frames) {
     file_ = nullptr;
 }
 
-std::vector<std::string> readSavedState(const std::string& storeFile) {
-    std::vector<std::string> lines;
-    std::ifstream in(storeFile);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-bool writeSavedState(const std::string& storeFile, const std::vector<std::string>& lines) {
-    std::ofstream out(storeFile, std::ios::trunc);
-    for (const std::string& line : lines) out << line << '\n';
-    out.flush();
-    return bool(out);
-}
-
 }  // namespace desktop

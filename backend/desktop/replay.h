@@ -79,10 +79,4 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-// The lines of the store file as they stand ("key = value"); none when the
-// file is missing.
-std::vector<std::string> readSavedState(const std::string& storeFile);
-// Writes those lines as the store file (before the game starts).
-bool writeSavedState(const std::string& storeFile, const std::vector<std::string>& lines);
-
 }  // namespace desktop

@@ -27,15 +27,12 @@ bool SessionStart::begin(const RunOptions& options, const std::string& dataDir, 
 
     engine::FileUtils::get().setWritablePath(dataDir);
     engine::UserDefault& store = engine::UserDefault::get();
-    if (hasReplay_) {
-        if (!writeSavedState(store.filePath(), replay_.savedState)) {
-            error = "lanehop: cannot write the saved game " + store.filePath();
-            return false;
-        }
-    }
     store.reload();
-    if (!options.recordFile.empty() && !recorder_.open(options.recordFile, readSavedState(store.filePath()), error))
+    if (hasReplay_ && !store.replaceAll(replay_.savedState, error)) {
+        error = "lanehop: " + options.inputFile + ": saved game " + error;
         return false;
+    }
+    if (!options.recordFile.empty() && !recorder_.open(options.recordFile, store.lines(), error)) return false;
     return true;
 }
 

@@ -1,94 +1,22 @@
-// UserDefault: "save.txt" in the writable folder, one "key = value" line per
-// key, the value "true", "false" or a decimal 32-bit integer.
-//
-// Each set rewrites the whole file through a temporary file that is fsynced
-// and renamed over the old one, then fsyncs the folder so the rename itself
-// is on the disk: a kill or a power cut leaves the old file or the new one.
+// UserDefault: the values in memory, read from and saved to the store file
+// (store_file.h), with groups, damage and failed saves handled here.
 #include "engine/store/user_default.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "engine/store/store_file.h"
 
 namespace engine {
 namespace {
 
 const char* const kFileName = "save.txt";
+const char* const kSessionSuffix = ".session";
 const char* const kTrue = "true";
 const char* const kFalse = "false";
 
-std::string trim(const std::string& s) {
-    size_t begin = s.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) return "";
-    size_t end = s.find_last_not_of(" \t\r");
-    return s.substr(begin, end - begin + 1);
-}
-
-// A decimal integer that fits 32 bits, and nothing else.
-bool parseInteger(const std::string& text, int& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-    value = int(parsed);
-    return true;
-}
-
-bool isValue(const std::string& text) {
-    int ignored;
-    return text == kTrue || text == kFalse || parseInteger(text, ignored);
-}
-
-// Reads "key = value" lines (blank lines are allowed). A line that is not
-// one is skipped, so one damaged line costs only its own key; returns how
-// many lines were skipped.
-int parseStore(std::istream& in, std::map<std::string, std::string>& values) {
-    int skipped = 0;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (trim(line).empty()) continue;
-        size_t equals = line.find('=');
-        std::string key = equals == std::string::npos ? "" : trim(line.substr(0, equals));
-        std::string value = equals == std::string::npos ? "" : trim(line.substr(equals + 1));
-        if (key.empty() || key.find_first_of(" \t") != std::string::npos || !isValue(value)) {
-            ++skipped;
-            continue;
-        }
-        values[key] = value;
-    }
-    if (in.bad()) ++skipped;
-    return skipped;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Makes a rename inside `folder` durable.
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
+bool isBool(const std::string& value) { return value == kTrue || value == kFalse; }
 
 }  // namespace
 
@@ -109,37 +37,84 @@ void UserDefault::reload() {
     values_.clear();
     loaded_ = true;
     loadedFrom_ = filePath();
-    std::ifstream in(loadedFrom_);
-    if (!in) return;  // first run: every key has its default
-    const int skipped = parseStore(in, values_);
-    if (skipped == 0) return;
-    // Keep the damaged file as it was, for the player or a bug report; the
-    // keys that could be read stay, the others read as their defaults, and
-    // the next write starts a good file.
-    in.close();
-    std::string aside = loadedFrom_ + ".damaged";
-    if (std::rename(loadedFrom_.c_str(), aside.c_str()) == 0)
-        logError("store", "\"%s\" is damaged (%d unreadable line%s): those keys start from their defaults, the old file is kept as \"%s\"",
-                 loadedFrom_.c_str(), skipped, skipped == 1 ? "" : "s", aside.c_str());
-    else
-        logError("store", "\"%s\" is damaged (%d unreadable line%s): those keys start from their defaults (could not keep it aside: %s)",
-                 loadedFrom_.c_str(), skipped, skipped == 1 ? "" : "s", std::strerror(errno));
+    unreadable_ = false;
+    saveFailing_ = false;
+    store_file::Contents contents;
+    switch (store_file::read(loadedFrom_, contents)) {
+    case store_file::ReadResult::Missing: return;  // a first run: every key has its default
+    case store_file::ReadResult::Unreadable:
+        unreadable_ = true;
+        logError("store", "cannot read \"%s\" (%s): it is left untouched; this session starts from the defaults and is saved in \"%s%s\"",
+                 loadedFrom_.c_str(), contents.reason.c_str(), loadedFrom_.c_str(), kSessionSuffix);
+        return;
+    case store_file::ReadResult::Read: break;
+    }
+    values_ = std::move(contents.values);
+    if (contents.damagedLines == 0) return;
+    const int n = contents.damagedLines;
+    keepDamagedFile(std::to_string(n) + " unreadable line" + (n == 1 ? "" : "s"));
+}
+
+// Keeps the file as it is on the disk under a new name, then saves the keys
+// that read well over it. A file that cannot be kept aside is never written.
+void UserDefault::keepDamagedFile(const std::string& what) {
+    if (unreadable_) {
+        logError("store", "\"%s\" is damaged (%s): what cannot be read starts from its default", loadedFrom_.c_str(), what.c_str());
+        return;
+    }
+    std::string keptAs, why;
+    if (!store_file::keepAside(loadedFrom_, keptAs, why)) {
+        unreadable_ = true;
+        logError("store", "\"%s\" is damaged (%s) and cannot be kept aside (%s): it is left untouched; this session is saved in \"%s%s\"",
+                 loadedFrom_.c_str(), what.c_str(), why.c_str(), loadedFrom_.c_str(), kSessionSuffix);
+        return;
+    }
+    logError("store", "\"%s\" is damaged (%s): what cannot be read starts from its default, the old file is kept as \"%s\"",
+             loadedFrom_.c_str(), what.c_str(), keptAs.c_str());
+    save();
+}
+
+// A value that is not what its reader expects costs its own key only.
+void UserDefault::damaged(const std::string& key, const char* why) {
+    const std::string what = "\"" + key + " = " + values_[key] + "\": " + why;
+    values_.erase(key);
+    keepDamagedFile(what);
+}
+
+bool UserDefault::hasKey(const std::string& key) {
+    loadIfNeeded();
+    return values_.count(key) != 0;
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
     loadIfNeeded();
     auto found = values_.find(key);
     if (found == values_.end()) return defaultValue;
-    if (found->second == kTrue) return true;
-    if (found->second == kFalse) return false;
-    return defaultValue;
+    if (!isBool(found->second)) {
+        damaged(key, "a number where a switch belongs");
+        return defaultValue;
+    }
+    return found->second == kTrue;
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+    return getIntegerForKey(key, defaultValue, INT32_MIN, INT32_MAX);
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue, int min, int max) {
     loadIfNeeded();
     auto found = values_.find(key);
+    if (found == values_.end()) return defaultValue;
     int value;
-    if (found == values_.end() || !parseInteger(found->second, value)) return defaultValue;
+    if (!store_file::parseInteger(found->second, value)) {
+        damaged(key, "a switch where a number belongs");
+        return defaultValue;
+    }
+    if (value < min || value > max) {
+        const std::string why = "out of the range " + std::to_string(min) + " to " + std::to_string(max);
+        damaged(key, why.c_str());
+        return defaultValue;
+    }
     return value;
 }
 
@@ -155,32 +130,54 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
     save();
 }
 
+UserDefault::Group::Group(UserDefault& store) : store_(store) {
+    store_.loadIfNeeded();
+    ++store_.groupDepth_;
+}
+
+UserDefault::Group::~Group() {
+    if (--store_.groupDepth_ == 0 && store_.savePending_) store_.save();
+}
+
 std::vector<std::string> UserDefault::lines() {
     loadIfNeeded();
     std::vector<std::string> out;
-    out.reserve(values_.size());
     for (const auto& entry : values_) out.push_back(entry.first + " = " + entry.second);
     return out;
 }
 
+bool UserDefault::replaceAll(const std::vector<std::string>& lines, std::string& error) {
+    std::map<std::string, std::string> values;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string key, value, why;
+        if (!store_file::parseLine(lines[i], key, value, why))
+            return error = "line " + std::to_string(i + 1) + ": " + why, false;
+        values[key] = value;
+    }
+    loadIfNeeded();
+    values_ = std::move(values);
+    save();
+    return true;
+}
+
+// Writes every value, or marks them for the end of the group. A failed
+// save leaves the values in memory for the next change to try again.
 void UserDefault::save() {
-    std::ostringstream text;
-    for (const auto& entry : values_) text << entry.first << " = " << entry.second << '\n';
-    std::string path = filePath();
-    std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        logError("store", "cannot write \"%s\": %s", temporary.c_str(), std::strerror(errno));
+    if (groupDepth_ > 0) {
+        savePending_ = true;
         return;
     }
-    bool ok = writeAll(fd, text.str()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        logError("store", "cannot save \"%s\": %s", path.c_str(), std::strerror(errno));
-        ::unlink(temporary.c_str());
+    savePending_ = false;
+    const std::string path = unreadable_ ? loadedFrom_ + kSessionSuffix : loadedFrom_;
+    std::string why;
+    if (store_file::write(path, values_, why)) {
+        if (saveFailing_) logInfo("store", "\"%s\" is saved again", path.c_str());
+        saveFailing_ = false;
         return;
     }
-    syncFolder(FileUtils::get().getWritablePath());
+    if (!saveFailing_)
+        logError("store", "%s: the game goes on with its progress in memory and saves it at the next change", why.c_str());
+    saveFailing_ = true;
 }
 
 }  // namespace engine

@@ -16,13 +16,20 @@ App::App() : engine::Application(), designHeight(1136), designWidth(640) {
     audio->enableNewEngine(true);
 
     engine::UserDefault& store = engine::UserDefault::get();
-    // "DEFAULT" is absent on a fresh installation: that is how the first run is known.
-    if (store.getBoolForKey(keys::DEFAULT, true)) {
-        store.setBoolForKey(keys::DEFAULT, false);
-        store.setIntegerForKey(keys::MONEY, 1000);
+    {
+        // One save for the start's writes: a kill cannot leave the first-run
+        // mark without the coins it stands for.
+        engine::UserDefault::Group start(store);
+        // "DEFAULT" is absent on a fresh installation: that is how the first
+        // run is known. Coins that read well are kept even so (a damaged
+        // "DEFAULT" line is no first run).
+        if (store.getBoolForKey(keys::DEFAULT, true)) {
+            store.setBoolForKey(keys::DEFAULT, false);
+            if (!store.hasKey(keys::MONEY)) store.setIntegerForKey(keys::MONEY, 1000);
+        }
+        // The free vehicle is unlocked again on every start, whatever cleared it.
+        store.setBoolForKey(keys::unlock(0), true);
     }
-    // The free vehicle is unlocked again on every start, whatever cleared it.
-    store.setBoolForKey(keys::unlock(0), true);
 
     audio->setVolumeBackground(store.getBoolForKey(keys::MUSIC, true) ? 1.0f : 0.0f);
     audio->setVolumeEffect(store.getBoolForKey(keys::SOUND, true) ? 1.0f : 0.0f);

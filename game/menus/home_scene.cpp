@@ -138,7 +138,7 @@ void HomeScene::_addLogo() {
 }
 
 void HomeScene::_addCarousel() {
-    const int type = engine::UserDefault::get().getIntegerForKey(keys::SELECT, 0);
+    const int type = keys::selected();
     bike = Bike::create(type);
     bike->setPosition(visibleSize.width / 2 + 480, 300);
     bike->setLock(!isUnlocked(type));

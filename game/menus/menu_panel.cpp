@@ -120,7 +120,7 @@ void returnTopGroup(const std::vector<engine::Node*>& group) {
 }
 
 void showMoney(engine::Label* moneyLabel, const engine::Node* coinIcon) {
-    moneyLabel->setString(std::to_string(engine::UserDefault::get().getIntegerForKey(keys::MONEY, 0)));
+    moneyLabel->setString(std::to_string(keys::money()));
     placeBesideCoin(moneyLabel, coinIcon);
 }
 

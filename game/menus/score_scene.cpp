@@ -1,6 +1,7 @@
 // ScoreScene: the results screen; see score_scene.h.
 #include "menus/score_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/cus_sprite.h"
@@ -93,7 +94,7 @@ void ScoreScene::_addHeader() {
     bestLabel = engine::Label::createWithTTF("0", kFont, 35);
     bestLabel->setPosition(centre, 20);
     header->addChild(bestLabel);
-    bestLabel->setString(std::to_string(store().getIntegerForKey(keys::BEST, 0)));
+    bestLabel->setString(std::to_string(keys::best()));
 }
 
 void ScoreScene::_addButtons() {
@@ -202,12 +203,14 @@ void ScoreScene::_addPhoto(engine::Sprite* frame) {
 }
 
 void ScoreScene::setMoney(int coins) {
-    store().setIntegerForKey(keys::MONEY, store().getIntegerForKey(keys::MONEY, 0) + coins);
+    const long long sum = (long long)keys::money() + coins;
+    store().setIntegerForKey(keys::MONEY, int(std::clamp<long long>(sum, 0, keys::kMostCoins)));
 }
 
 void ScoreScene::setScore(int score) {
     scoreLabel->setString(std::to_string(score));
-    int best = store().getIntegerForKey(keys::BEST, 0);
+    score = std::clamp(score, 0, keys::kMostScore);
+    int best = keys::best();
     if (best < score) {
         // The recording switch, not the sound switch, decides this sound.
         if (recordingOn()) menus::playEffect("New_record.mp3");

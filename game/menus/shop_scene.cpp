@@ -43,7 +43,7 @@ ShopScene* ShopScene::scene(int first) {
 }
 
 ShopScene::ShopScene()
-    : currentIndex(store().getIntegerForKey(keys::SELECT, 0)), visibleSize(engine::Director::get().getVisibleSize()) {}
+    : currentIndex(keys::selected()), visibleSize(engine::Director::get().getVisibleSize()) {}
 
 ShopScene::~ShopScene() { engine::Director::get().getEventDispatcher().removeEventListener(swipeListener_.get()); }
 
@@ -127,7 +127,7 @@ void ShopScene::_addBuyButtons() {
 void ShopScene::_changeLabel() {
     if (const VehicleInfo* vehicle = Config::vehicle(currentIndex)) nameLabel->setString(vehicle->shopName);
     priceLabel->setString(std::to_string(Config::getCoinByID(currentIndex)));
-    if (store().getIntegerForKey(keys::SELECT, 0) == currentIndex) {
+    if (keys::selected() == currentIndex) {
         selectButton->setFrameResources("banner_btn_selected.png", "banner_btn_selected.png");
         selectLabel->setString("SELECTED");
     } else {
@@ -179,11 +179,15 @@ void ShopScene::_nextAndBack(bool back) {
 void ShopScene::_unlockItem() {
     menus::playEffect("Slider.mp3");
     engine::logDebug(kTag, "buy it....");
-    const int coins = store().getIntegerForKey(keys::MONEY, 0);
+    const int coins = keys::money();
     const int price = Config::getCoinByID(currentIndex);
     if (coins < price) return;
-    store().setIntegerForKey(keys::MONEY, coins - price);
-    store().setBoolForKey(keys::unlock(currentIndex), true);
+    {
+        // The price and the unlock reach the disk together or not at all.
+        engine::UserDefault::Group purchase(store());
+        store().setIntegerForKey(keys::MONEY, coins - price);
+        store().setBoolForKey(keys::unlock(currentIndex), true);
+    }
     // Buying does not choose: the button keeps the SELECT look.
     selectButton->setVisible(true);
     priceButton->setVisible(false);

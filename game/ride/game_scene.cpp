@@ -22,7 +22,6 @@ namespace lanehop {
 namespace {
 
 constexpr int kPoolSize = 50;
-constexpr int kAmbienceCount = 5;
 constexpr int kHudZ = 99;
 
 // Scales a sprite so its picture covers width x height.
@@ -56,11 +55,10 @@ GameScene::GameScene()
       isAlive(true),
       ambience(0),
       isRainy(false) {
-    engine::UserDefault& store = engine::UserDefault::get();
-    vehicle = store.getIntegerForKey(keys::SELECT, 0);
-    ambience = store.getIntegerForKey(keys::STATE, 0);
+    vehicle = keys::selected();
+    ambience = keys::ambience();
     int next = ambience + 1;
-    store.setIntegerForKey(keys::STATE, next >= kAmbienceCount ? 0 : next);
+    engine::UserDefault::get().setIntegerForKey(keys::STATE, next >= keys::kAmbienceCount ? 0 : next);
     isRainy = ambience == 0 ? false : randomBelow(2) == 1;
 
     // Room for the busiest moment of a ride, so the frame step never grows a list.

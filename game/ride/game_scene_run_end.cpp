@@ -26,8 +26,12 @@ void GameScene::_loseGame() {
     Advertising::get().showInterstitial();  // not waited for
     if (engine::UserDefault::get().getBoolForKey(keys::RECORD, true)) Inapp::getInstance()->stopRecord();
     ScoreScene* results = ScoreScene::scene();
-    results->setMoney(coins);
-    results->setScore(score);
+    {
+        // The ride's coins and a new best reach the disk as one save.
+        engine::UserDefault::Group result(engine::UserDefault::get());
+        results->setMoney(coins);
+        results->setScore(score);
+    }
     results->setCharacter(vehicle);
     engine::Director::get().replaceScene(results, 1.0);
 }

@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -57,20 +61,21 @@ TEST_F(StoreTest, ValuesSurviveAReloadFromDisk) {
     EXPECT_NE(text.find("smallest = -2147483648\n"), std::string::npos) << text;
 }
 
-TEST_F(StoreTest, AKeyOfTheOtherTypeOrNeverWrittenGivesTheDefault) {
+TEST_F(StoreTest, AKeyNeverWrittenGivesTheDefault) {
+    for (int fallback : {-5, 9}) EXPECT_EQ(store().getIntegerForKey("missing", fallback), fallback);
+    for (bool fallback : {false, true}) EXPECT_EQ(store().getBoolForKey("missing", fallback), fallback);
+    EXPECT_FALSE(store().hasKey("missing"));
     store().setBoolForKey("flag", true);
-    store().setIntegerForKey("count", 1);
-    for (int fallback : {-5, 9}) {
-        EXPECT_EQ(store().getIntegerForKey("flag", fallback), fallback);
-        EXPECT_EQ(store().getIntegerForKey("missing", fallback), fallback);
-    }
-    for (bool fallback : {false, true}) {
-        EXPECT_EQ(store().getBoolForKey("count", fallback), fallback);
-        EXPECT_EQ(store().getBoolForKey("missing", fallback), fallback);
-    }
     store().setIntegerForKey("flag", 3);  // a key may change type
     EXPECT_EQ(store().getIntegerForKey("flag", 0), 3);
+    EXPECT_TRUE(store().hasKey("flag"));
 }
+
+// The file as it was before the damage was found, and what the log said.
+struct DamageSeen {
+    std::string kept;
+    std::vector<std::string> log;
+};
 
 TEST_F(StoreTest, ADamagedFileKeepsItsGoodLinesIsKeptAsideAndLoggedOnce) {
     struct Case {
@@ -86,6 +91,9 @@ TEST_F(StoreTest, ADamagedFileKeepsItsGoodLinesIsKeptAsideAndLoggedOnce) {
         {"KEY_COIN = \n", 5, 0},
         {"two words = 1\nKEY_COIN = 3\n", 3, 0},
         {std::string("KEY_BEST = 40\n\x01\x02\xff\nKEY_COIN = 8\n", 31), 8, 40},
+        {std::string("KEY_BEST = 40\nKEY_\x1b[2JCOIN = 8\n"), 5, 40},      // control bytes in a key
+        {std::string("KEY_COIN = 8\nKEY_BEST = 4\x00\n", 27), 8, 0},        // a NUL in a value
+        {"KEY_COIN = +8\nKEY_BEST = 0x10\n", 5, 0},
     };
     for (const Case& c : damaged) {
         std::string path = folder.path("save.txt");
@@ -98,14 +106,172 @@ TEST_F(StoreTest, ADamagedFileKeepsItsGoodLinesIsKeptAsideAndLoggedOnce) {
         EXPECT_EQ(log.count("save.txt"), 1) << c.text;
         EXPECT_EQ(log.lines().size(), 1u) << c.text;
         EXPECT_EQ(readFile(path + ".damaged"), c.text);
-        EXPECT_FALSE(exists(path));
-
-        store().setIntegerForKey("KEY_COIN", 6);  // the next write starts a good file again
+        // The good keys are saved again at once: a kill now loses nothing.
         store().reload();
-        EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5), 6);
+        EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5), c.coin) << c.text;
         EXPECT_EQ(store().getIntegerForKey("KEY_BEST", 0), c.best) << c.text;
         EXPECT_EQ(log.lines().size(), 1u);
     }
+}
+
+TEST_F(StoreTest, AValueOfTheWrongTypeOrRangeIsDamageOfThatKeyOnly) {
+    struct Case {
+        const char* line;
+        bool readAsSwitch;  // else as a number in 0..12
+    };
+    const Case cases[] = {
+        {"KEY_COIN = true", false},
+        {"KEY_COIN = 13", false},
+        {"KEY_COIN = -1", false},
+        {"KEY_COIN = 2147483647", false},
+        {"KEY_COIN = 3", true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.path("save.txt");
+        for (const char* name : {"save.txt.damaged", "save.txt.damaged.2"}) std::remove(folder.path(name).c_str());
+        const std::string text = std::string("KEY_BEST = 40\n") + c.line + "\n";
+        writeFile(path, text);
+        store().reload();
+        LogCapture log;
+        if (c.readAsSwitch) EXPECT_TRUE(store().getBoolForKey("KEY_COIN", true)) << c.line;
+        else EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5, 0, 12), 5) << c.line;
+        EXPECT_EQ(store().getIntegerForKey("KEY_BEST", 0), 40) << c.line;
+        ASSERT_EQ(log.lines().size(), 1u) << c.line;
+        EXPECT_NE(log.lines()[0].find(c.line), std::string::npos) << log.lines()[0];
+        EXPECT_EQ(readFile(path + ".damaged"), text);
+        // The damaged key is gone from the file; asking again says nothing more.
+        EXPECT_EQ(readFile(path), "KEY_BEST = 40\n");
+        EXPECT_FALSE(store().hasKey("KEY_COIN"));
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+}
+
+TEST_F(StoreTest, ASecondDamagedFileNeverOverwritesTheFirstKeptCopy) {
+    const std::string path = folder.path("save.txt");
+    const std::string texts[] = {"first damage\n", "second damage\n", "third damage\n"};
+    for (const std::string& text : texts) {
+        writeFile(path, text);
+        store().reload();
+    }
+    EXPECT_EQ(readFile(path + ".damaged"), texts[0]);
+    EXPECT_EQ(readFile(path + ".damaged.2"), texts[1]);
+    EXPECT_EQ(readFile(path + ".damaged.3"), texts[2]);
+}
+
+TEST_F(StoreTest, AFileTooLargeToBeASaveKeepsItsFirstLinesAndIsKeptAside) {
+    const std::string path = folder.path("save.txt");
+    std::string text = "KEY_COIN = 12\n" + std::string(200 * 1024, 'x') + "\n";
+    writeFile(path, text);
+    LogCapture log;
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5), 12);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(readFile(path + ".damaged").size(), text.size());
+    EXPECT_EQ(readFile(path), "KEY_COIN = 12\n");
+}
+
+// Only "no such file" is a first run. A save that is there but cannot be
+// read must survive the session untouched.
+TEST_F(StoreTest, ASaveThatCannotBeReadIsNeverWrittenOver) {
+    const std::string path = folder.path("save.txt");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }, "folder"},
+        {"a symlink loop", [&] { ASSERT_EQ(symlink("save.txt", path.c_str()), 0); }, "symbolic links"},
+        {"no read permission",
+         [&] {
+             writeFile(path, "KEY_COIN = 77\n");
+             chmod(path.c_str(), 0200);
+         },
+         "ermission"},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "no read permission" && geteuid() == 0) continue;  // root reads it anyway
+        std::filesystem::remove_all(path);
+        std::filesystem::remove(path + ".session");
+        c.make();
+        struct stat before;
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        LogCapture log;
+        store().reload();
+        EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5), 5) << c.what;
+        store().setIntegerForKey("KEY_COIN", 1000);
+        store().setIntegerForKey("KEY_COIN", 1001);
+        ASSERT_EQ(log.lines().size(), 1u) << c.what;
+        EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+        struct stat after;
+        ASSERT_EQ(lstat(path.c_str(), &after), 0) << c.what;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+        EXPECT_EQ(readFile(path + ".session"), "KEY_COIN = 1001\n") << c.what;
+        chmod(path.c_str(), 0644);
+    }
+}
+
+TEST_F(StoreTest, TheWritesOfAGroupReachTheDiskTogether) {
+    const std::string path = folder.path("save.txt");
+    store().setIntegerForKey("KEY_COIN", 100);
+    {
+        UserDefault::Group purchase(store());
+        store().setIntegerForKey("KEY_COIN", 40);
+        {
+            UserDefault::Group inner(store());
+            store().setBoolForKey("KEY_UNLOCK_3", true);
+        }
+        EXPECT_EQ(readFile(path), "KEY_COIN = 100\n") << "saved before the group ended";
+        EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 0), 40) << "reads see the group's writes at once";
+    }
+    EXPECT_EQ(readFile(path), "KEY_COIN = 40\nKEY_UNLOCK_3 = true\n");
+}
+
+// A planted symlink where the temporary file goes must not have its target
+// written through.
+TEST_F(StoreTest, ASymlinkInPlaceOfTheTemporaryFileIsNotFollowed) {
+    TempFolder elsewhere{"lanehop-store-target"};
+    const std::string target = elsewhere.path("victim");
+    writeFile(target, "precious\n");
+    ASSERT_EQ(symlink(target.c_str(), folder.path("save.txt.tmp").c_str()), 0);
+    store().setIntegerForKey("KEY_COIN", 3);
+    EXPECT_EQ(readFile(target), "precious\n");
+    EXPECT_EQ(readFile(folder.path("save.txt")), "KEY_COIN = 3\n");
+    EXPECT_FALSE(exists(folder.path("save.txt.tmp")));
+}
+
+// A save that fails (here the temporary file's name is taken by a folder,
+// as a full disk would fail it) keeps the state in memory, says so once,
+// and lands at the first change after the fault is gone.
+TEST_F(StoreTest, AFailedSaveIsSaidOnceAndRetriedAtTheNextChange) {
+    const std::string path = folder.path("save.txt");
+    store().setIntegerForKey("KEY_COIN", 1);
+    const std::string blocker = folder.path("save.txt.tmp");
+    ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
+    LogCapture log;
+    for (int coins = 2; coins <= 5; ++coins) store().setIntegerForKey("KEY_COIN", coins);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count("cannot save"), 1);
+    EXPECT_EQ(readFile(path), "KEY_COIN = 1\n");
+    EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 0), 5);
+    rmdir(blocker.c_str());
+    store().setBoolForKey("KEY_SOUND", false);
+    EXPECT_EQ(readFile(path), "KEY_COIN = 5\nKEY_SOUND = false\n");
+    EXPECT_EQ(log.count("saved again"), 1);
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST_F(StoreTest, ReplacingEveryValueChecksEachLineFirst) {
+    store().setIntegerForKey("KEY_COIN", 9);
+    std::string error;
+    EXPECT_FALSE(store().replaceAll({"KEY_BEST = 3", "KEY_MONEY = 1e9"}, error));
+    EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+    EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 0), 9);
+    ASSERT_TRUE(store().replaceAll({"KEY_BEST = 3", "KEY_SOUND=false"}, error)) << error;
+    EXPECT_EQ(readFile(folder.path("save.txt")), "KEY_BEST = 3\nKEY_SOUND = false\n");
+    EXPECT_EQ(store().lines(), (std::vector<std::string>{"KEY_BEST = 3", "KEY_SOUND = false"}));
 }
 
 TEST_F(StoreTest, AMissingFileIsAFirstRunNotADamage) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,21 @@ TEST(AppStart, FirstStartGivesTheStartingCoinsOnceAndLaterStartsReunlockTheFreeV
     launch(runner);
     EXPECT_EQ(store().getIntegerForKey(keys::MONEY, -1), 37);
     EXPECT_TRUE(store().getBoolForKey(keys::unlock(0), false));
+}
+
+// A damaged first-run mark is no first run: the coins that read well stay.
+TEST(AppStart, ADamagedFirstRunMarkKeepsTheCoinsThatReadWell) {
+    SharedDataFolder folder;
+    const std::string save = folder.options().dataDir + "/save.txt";
+    const char* damagedMarks[] = {"DEFAULT = fa\x01se\n", "DEFAULT = 7\n", "DEF\x7f""AULT = false\n"};
+    for (const char* mark : damagedMarks) {
+        { std::ofstream(save) << mark << "KEY_MONEY = 2345\nKEY_UNLOCK_4 = true\n"; }
+        backend::HeadlessRunner runner(folder.options());
+        launch(runner);
+        EXPECT_EQ(store().getIntegerForKey(keys::MONEY, -1), 2345) << mark;
+        EXPECT_TRUE(store().getBoolForKey(keys::unlock(4), false)) << mark;
+        EXPECT_FALSE(store().getBoolForKey(keys::DEFAULT, true)) << mark;
+    }
 }
 
 struct SwitchCase {

@@ -2,6 +2,8 @@
 // node tree with its z-orders, the rider, the pools and the hooks.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <vector>
 
@@ -25,6 +27,20 @@ TEST_F(RideSetupTest, RidesCycleTheAmbienceZeroToFourThenZero) {
     for (int ride = 0; ride < 6; ++ride) seen.push_back(startRide(ride + 1)->ambience);
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 0}));
     EXPECT_EQ(store().getIntegerForKey(keys::STATE, -1), 1);
+}
+
+// A saved ambience or vehicle out of range is damage of that key: the ride
+// starts from the default instead of overflowing or drawing nothing.
+TEST_F(RideSetupTest, ASavedAmbienceOrVehicleOutOfRangeReadsAsTheDefault) {
+    const int outOfRange[] = {INT_MAX, INT_MIN, -1, 5, 13};
+    for (int saved : outOfRange) {
+        store().setIntegerForKey(keys::STATE, saved);
+        store().setIntegerForKey(keys::SELECT, saved);
+        GameScene* ride = startRide(1);
+        EXPECT_EQ(ride->ambience, 0) << saved;
+        EXPECT_EQ(store().getIntegerForKey(keys::STATE, -1), 1) << saved;
+        EXPECT_EQ(ride->vehicle, saved == 5 ? 5 : 0) << saved;
+    }
 }
 
 TEST_F(RideSetupTest, AmbienceZeroNeverRainsAndTheOthersRainOnAnOddDraw) {

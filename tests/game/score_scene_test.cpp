@@ -2,6 +2,8 @@
 // crash photo of the share page, the side pages and the ways on.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -97,6 +99,35 @@ TEST_F(ScoreSceneTest, RideCoinsAreAddedAndShownFromTheNextFrame) {
                     coin->getPositionX() + coin->getContentSize().width / 2 + 5);
     results->setMoney(0);
     EXPECT_EQ(store().getIntegerForKey(keys::MONEY, 0), 1012);
+}
+
+// Coins and scores stop at a ceiling instead of wrapping into the negative.
+TEST_F(ScoreSceneTest, CoinsAndBestStopAtTheirCeilingInsteadOfWrapping) {
+    ScoreScene* results = openResults();
+    store().setIntegerForKey(keys::MONEY, keys::kMostCoins - 3);
+    results->setMoney(392);
+    EXPECT_EQ(store().getIntegerForKey(keys::MONEY, 0), keys::kMostCoins);
+    results->setScore(INT_MAX);
+    EXPECT_EQ(store().getIntegerForKey(keys::BEST, 0), keys::kMostScore);
+}
+
+TEST_F(ScoreSceneTest, SavedCoinsOrBestOutOfRangeAreDamageAndReadAsNone) {
+    struct Case {
+        const char* key;
+        int saved;
+    };
+    const Case cases[] = {{keys::MONEY, INT_MAX}, {keys::MONEY, -5}, {keys::BEST, INT_MAX}, {keys::BEST, INT_MIN}};
+    for (const Case& c : cases) {
+        store().setIntegerForKey(keys::MONEY, 20);
+        store().setIntegerForKey(keys::BEST, 30);
+        store().setIntegerForKey(c.key, c.saved);
+        ScoreScene* results = openResults();
+        results->setMoney(7);
+        results->setScore(1);
+        const bool money = std::string(c.key) == keys::MONEY;
+        EXPECT_EQ(store().getIntegerForKey(keys::MONEY, -1), money ? 7 : 27) << c.key << " " << c.saved;
+        EXPECT_EQ(store().getIntegerForKey(keys::BEST, -1), money ? 30 : 1) << c.key << " " << c.saved;
+    }
 }
 
 TEST_F(ScoreSceneTest, HeadSetAndVoiceFollowTheRider) {

@@ -1,7 +1,8 @@
 // Writing a whole file so that a kill or a power cut at any moment leaves
 // either the old file or the new one, never a torn one: a temporary file
 // beside it is written and fsynced, renamed over it, and the folder is
-// fsynced so the rename itself is on the disk.
+// fsynced so the rename itself is on the disk. The temporary file is made
+// exclusively and never through a symlink, so a planted link is not followed.
 #pragma once
 
 #include <string>

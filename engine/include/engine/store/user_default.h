@@ -2,12 +2,21 @@
 // integers in one flat namespace of string keys, kept in one human-readable
 // file ("save.txt" in the writable folder, one "key = value" line each).
 //
-// Every set reaches the disk atomically and durably: a temporary file is
-// written and fsynced, renamed over the old one, and the folder is fsynced,
-// so a kill or a power cut at any moment leaves the old or the new state.
-// A damaged file (lines that are not "key = value") is kept aside as
-// "save.txt.damaged" and one log line says so; the keys of its good lines
-// keep their values, the others read as their defaults.
+// Every change reaches the disk atomically and durably (see store_file.h);
+// the changes made inside one Group reach it as one replacement, so a kill
+// never leaves half of them. The player's progress is never written over:
+// - No file is a first run. A file that exists but cannot be read (no
+//   permission, a folder in its place, an I/O error) is left untouched and
+//   one log line says why; the session plays on from the defaults and saves
+//   its progress in a new file beside it, "save.txt.session", for the player
+//   to keep or drop. (Its changes cannot be merged into a file never read.)
+// - Damage costs only what is damaged: a line that is not "key = value", a
+//   value of the other type or out of the reader's range loses its own key;
+//   the file as it was is kept aside (numbered: "save.txt.damaged",
+//   "save.txt.damaged.2", ...), one log line says so, and the good keys are
+//   saved again at once.
+// - A save that fails (a full disk) keeps the state in memory, says so once,
+//   and is tried again at the next change.
 #pragma once
 
 #include <map>
@@ -21,25 +30,58 @@ public:
     static UserDefault& get();
     static UserDefault* getInstance() { return &get(); }
 
-    // A key never written (or holding the other type) gives the default.
+    // A key never written gives the default; one holding the other type is
+    // damage of that key (see above) and gives the default.
     bool getBoolForKey(const std::string& key, bool defaultValue);
     int getIntegerForKey(const std::string& key, int defaultValue);
+    // The same, for a value that only makes sense in [min, max]: outside it
+    // is damage of that key.
+    int getIntegerForKey(const std::string& key, int defaultValue, int min, int max);
+    // Whether the key holds a value of either type.
+    bool hasKey(const std::string& key);
     void setBoolForKey(const std::string& key, bool value);
     void setIntegerForKey(const std::string& key, int value);
+
+    // The sets made while a Group lives reach the disk together, as one
+    // atomic replacement, when the outermost Group ends.
+    class Group {
+    public:
+        explicit Group(UserDefault& store);
+        ~Group();
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+
+    private:
+        UserDefault& store_;
+    };
 
     // Reads the file of the current writable folder again (after the folder
     // changes, or in tests).
     void reload();
     std::string filePath() const;
-    // Every value as its line of the file ("key = value"), in the file's order.
+    // The values as "key = value" lines, in key order.
     std::vector<std::string> lines();
+    // Replaces every value with these "key = value" lines and saves them (a
+    // replay's saved game). False, changing nothing, with "line N: why" in
+    // error when a line is not one.
+    bool replaceAll(const std::vector<std::string>& lines, std::string& error);
 
 private:
     void loadIfNeeded();
+    void changed(const std::string& key);
     void save();
+    void damaged(const std::string& key, const char* why);
+    void keepDamagedFile(const std::string& what);
+
     std::map<std::string, std::string> values_;
     std::string loadedFrom_;
     bool loaded_ = false;
+    int groupDepth_ = 0;
+    bool savePending_ = false;
+    // The file exists but could not be read (or kept aside when damaged):
+    // it is never written over; saves go to the session file beside it.
+    bool unreadable_ = false;
+    bool saveFailing_ = false;  // said once, until a save works again
 };
 
 }  // namespace engine

@@ -1,0 +1,207 @@
+// The store's file: "key = value" lines read without trusting them, an
+// atomic replacement, and numbered copies of damaged files.
+#include "engine/store/store_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/files/atomic_file.h"
+
+namespace engine {
+namespace store_file {
+namespace {
+
+constexpr int kMaxKeptCopies = 100;
+
+std::string trim(const std::string& s) {
+    size_t begin = s.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return "";
+    size_t end = s.find_last_not_of(" \t\r");
+    return s.substr(begin, end - begin + 1);
+}
+
+bool isKeyByte(char c) { return c > ' ' && c < 127 && c != '='; }
+
+bool isValue(const std::string& text) {
+    int ignored;
+    return text == "true" || text == "false" || parseInteger(text, ignored);
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes a rename or a new name inside the file's folder durable.
+void syncFolderOf(const std::string& path) {
+    int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A new file that did not exist, never through a symlink planted in its place.
+int createExclusive(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+// Reads at most limit + 1 bytes, so the caller can tell the file was longer.
+bool readUpTo(int fd, size_t limit, std::string& text) {
+    char buffer[4096];
+    while (text.size() <= limit) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        text.append(buffer, size_t(n));
+    }
+    return true;
+}
+
+// Copies src to a new file dst (for file systems without hard links). The
+// errno of the failure when false; EEXIST when dst is taken.
+bool copyTo(const std::string& src, const std::string& dst) {
+    int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = createExclusive(dst);
+    if (out < 0) {
+        int saved = errno;
+        ::close(in);
+        errno = saved;
+        return false;
+    }
+    bool ok = true;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!writeAll(out, buffer, size_t(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && ::fsync(out) == 0;
+    int saved = errno;
+    ::close(in);
+    ok = ::close(out) == 0 && ok;
+    if (!ok) {
+        ::unlink(dst.c_str());
+        errno = saved == EEXIST ? EIO : saved;  // never mistaken for a taken name
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool parseInteger(const std::string& text, int& value) {
+    if (text.empty() || !(text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size() || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+    value = int(parsed);
+    return true;
+}
+
+bool parseLine(const std::string& line, std::string& key, std::string& value, std::string& why) {
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) return why = "expected KEY = VALUE", false;
+    key = trim(line.substr(0, equals));
+    value = trim(line.substr(equals + 1));
+    if (key.empty()) return why = "no key before '='", false;
+    for (char c : key)
+        if (!isKeyByte(c)) return why = "a key is printable and has no spaces", false;
+    if (!isValue(value)) return why = "the value is not true, false or a 32-bit integer", false;
+    return true;
+}
+
+ReadResult read(const std::string& path, Contents& contents) {
+    contents = Contents{};
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        contents.reason = std::strerror(errno);
+        return ReadResult::Unreadable;
+    }
+    struct stat info;
+    std::string text;
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok && !S_ISREG(info.st_mode)) {
+        contents.reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a plain file";
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    ok = ok && readUpTo(fd, kMaxBytes, text);
+    if (!ok) contents.reason = std::strerror(errno);
+    ::close(fd);
+    if (!ok) return ReadResult::Unreadable;
+
+    if (text.size() > kMaxBytes) {
+        // The rest is not read at all: it counts as one damage, and the
+        // line cut in two is dropped with it.
+        text.resize(kMaxBytes);
+        text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+        ++contents.damagedLines;
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (trim(line).empty()) continue;
+        std::string key, value, why;
+        if (parseLine(line, key, value, why)) contents.values[key] = value;
+        else ++contents.damagedLines;
+    }
+    return ReadResult::Read;
+}
+
+bool write(const std::string& path, const Values& values, std::string& why) {
+    std::string text;
+    for (const auto& entry : values) text += entry.first + " = " + entry.second + "\n";
+    return writeFileAtomically(path, text, why);
+}
+
+bool keepAside(const std::string& path, std::string& keptAs, std::string& why) {
+    for (int n = 1; n <= kMaxKeptCopies; ++n) {
+        std::string name = path + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");
+        // A second name for the same bytes: nothing is copied, and link
+        // never replaces an existing name.
+        if (::link(path.c_str(), name.c_str()) == 0 || (errno != EEXIST && copyTo(path, name))) {
+            syncFolderOf(path);
+            keptAs = name;
+            return true;
+        }
+        if (errno != EEXIST) return why = std::strerror(errno), false;
+    }
+    return why = std::to_string(kMaxKeptCopies) + " damaged copies are kept already", false;
+}
+
+}  // namespace store_file
+}  // namespace engine
