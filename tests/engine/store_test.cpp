@@ -253,7 +253,7 @@ TEST_F(StoreTest, AFailedSaveIsSaidOnceAndRetriedAtTheNextChange) {
     LogCapture log;
     for (int coins = 2; coins <= 5; ++coins) store().setIntegerForKey("KEY_COIN", coins);
     EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.count("cannot save"), 1);
+    EXPECT_EQ(log.count("cannot write"), 1);
     EXPECT_EQ(readFile(path), "KEY_COIN = 1\n");
     EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 0), 5);
     rmdir(blocker.c_str());
