@@ -1,13 +1,18 @@
 // Reading and writing replay files (the format is described in replay.h).
 #include "backend/desktop/replay.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "engine/files/atomic_file.h"
+#include "engine/store/store_file.h"
 
 namespace desktop {
 namespace {
@@ -28,21 +33,69 @@ constexpr PhaseName kPhases[] = {
     {engine::InputEvent::Kind::TouchEnded, "ended"},
 };
 
-bool parseFrame(const std::string& word, uint64_t& frame) {
-    if (word.empty() || word[0] < '0' || word[0] > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    unsigned long long value = std::strtoull(word.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    frame = value;
+// A replay is untrusted input: everything it says is bounded before use.
+// A line longer than any the game writes is not one of ours (and without
+// the bound --input /dev/zero would read for ever).
+constexpr size_t kMaxLineBytes = 4096;
+// About 500 years at 60 frames a second, far from where a frame count
+// could wrap into the negative.
+constexpr uint64_t kMaxFrame = uint64_t(1) << 40;
+// Design points reach +-1136; a touch a few screens away is still harmless.
+constexpr float kMaxCoordinate = 100000.0f;
+constexpr int64_t kMaxTouchId = INT_MAX;
+
+// A decimal number of digits only, at most max.
+bool parseBounded(const std::string& word, uint64_t max, uint64_t& out) {
+    if (word.empty() || word.size() > 20) return false;
+    uint64_t value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return false;
+        uint64_t digit = uint64_t(c - '0');
+        if (value > (max - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    out = value;
     return true;
 }
 
+bool parseFrame(const std::string& word, uint64_t& frame) { return parseBounded(word, kMaxFrame, frame); }
+
+// A finite number within the bounds; no NaN, infinity or hex float.
 bool parseFloat(const std::string& word, float& value) {
-    if (word.empty()) return false;
+    if (word.empty() || word.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
     char* end = nullptr;
+    errno = 0;
     value = std::strtof(word.c_str(), &end);
-    return *end == '\0';
+    return *end == '\0' && errno == 0 && std::isfinite(value) && std::fabs(value) <= kMaxCoordinate;
+}
+
+// The bytes a terminal would act on, shown as \xHH instead.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= ' ' && c < 127 && c != '\\') {
+            out += char(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// One line, at most kMaxLineBytes; false at the end of the file, or with
+// tooLong set when the line goes on past the bound.
+bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    int c;
+    while ((c = in.get()) != EOF) {
+        if (c == '\n') return true;
+        if (line.size() == kMaxLineBytes) return tooLong = true;
+        line += char(c);
+    }
+    return !line.empty();
 }
 
 // "began ID X Y" and its kin, after the frame.
@@ -51,9 +104,8 @@ bool parseTouch(const std::string& phase, std::istringstream& words, engine::Inp
         if (phase != p.name) continue;
         std::string id, x, y, extra;
         words >> id >> x >> y;
-        char* end = nullptr;
-        long touchId = std::strtol(id.c_str(), &end, 10);
-        if (id.empty() || *end != '\0' || touchId < 0) return false;
+        uint64_t touchId = 0;
+        if (!parseBounded(id, kMaxTouchId, touchId)) return false;
         engine::Vec2 at;
         if (!parseFloat(x, at.x) || !parseFloat(y, at.y) || (words >> extra)) return false;
         event = engine::InputEvent::touch(p.kind, int(touchId), at);
@@ -69,14 +121,16 @@ bool parseEventLine(const std::string& line, Replay& replay, std::string& error)
     words >> frameWord >> what;
     ReplayEvent event;
     // Only the end line may say 0 (a session that ran no frame).
-    if (!parseFrame(frameWord, event.frame)) return error = "expected a frame number", false;
+    if (!parseFrame(frameWord, event.frame))
+        return error = "expected a frame number from 0 to " + std::to_string(kMaxFrame), false;
+    if (replay.ended) return error = "event after the end line", false;
     uint64_t last = replay.events.empty() ? 0 : replay.events.back().frame;
     if (event.frame < last) return error = "frame " + frameWord + " comes after frame " + std::to_string(last), false;
-    if (replay.endFrame != 0) return error = "event after the end line", false;
     if (what == "end") {
         std::string extra;
         if (words >> extra) return error = "unexpected '" + extra + "'", false;
         replay.endFrame = event.frame;
+        replay.ended = true;
         return true;
     }
     if (event.frame == 0) return error = "events start at frame 1", false;
@@ -87,7 +141,8 @@ bool parseEventLine(const std::string& line, Replay& replay, std::string& error)
         if (!engine::keyFromName(name.c_str(), key) || (words >> extra)) return error = "unknown key '" + name + "'", false;
         event.event = engine::InputEvent::keyPress(key);
     } else if (!parseTouch(what, words, event.event)) {
-        return error = "expected began, moved, ended ID X Y, key NAME or end", false;
+        return error = "expected began, moved, ended ID X Y (ID 0 to " + std::to_string(kMaxTouchId) +
+                       ", X and Y finite, within " + std::to_string(int(kMaxCoordinate)) + "), key NAME or end", false;
     }
     replay.events.push_back(event);
     return true;
@@ -110,7 +165,7 @@ bool parseRandomState(const std::string& line, Replay& replay) {
 // The two version-2 lines; the reason in error when one is out of place.
 void parseRideLine(const std::string& line, int version, Replay& replay, std::string& error) {
     if (version < 2) error = std::string("'") + line + "' needs the first line '" + kHeaderRide + "'";
-    else if (!replay.events.empty() || replay.endFrame != 0) error = "'" + line + "' after the first event";
+    else if (!replay.events.empty() || replay.ended) error = "'" + line + "' after the first event";
     else if (line == kRideLine) replay.startsAtRide = true;
     else if (!parseRandomState(line, replay)) error = "expected random A B C, each 0 to 65535";
 }
@@ -121,13 +176,22 @@ bool isRideLine(const std::string& line) { return line == kRideLine || line.rfin
 
 bool readReplay(const std::string& path, Replay& replay, std::string& error) {
     replay = Replay{};
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return error = escaped(path) + ": cannot read it: " + std::strerror(EISDIR), false;
     std::ifstream in(path);
-    if (!in) return error = path + ": cannot read it: " + std::strerror(errno), false;
+    if (!in) return error = escaped(path) + ": cannot read it: " + std::strerror(errno), false;
     std::string line;
-    int number = 0;
+    uint64_t number = 0;
     int version = 0;  // 0 until the first line is read
-    while (std::getline(in, line)) {
+    bool tooLong = false;
+    while (readLine(in, line, tooLong)) {
         ++number;
+        if (tooLong) {
+            return error = escaped(path) + ":" + std::to_string(number) + ": a line longer than " +
+                           std::to_string(kMaxLineBytes) + " bytes",
+                   false;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         std::string why;
@@ -138,14 +202,18 @@ bool readReplay(const std::string& path, Replay& replay, std::string& error) {
         } else if (isRideLine(line)) {
             parseRideLine(line, version, replay, why);
         } else if (line.rfind(kSavePrefix, 0) == 0) {
-            if (!replay.events.empty()) why = "saved state after the first event";
-            else replay.savedState.push_back(line.substr(std::strlen(kSavePrefix)));
+            std::string key, value, saveWhy;
+            if (!replay.events.empty() || replay.ended) why = "saved state after the first event";
+            else if (!engine::store_file::parseLine(line.substr(std::strlen(kSavePrefix)), key, value, saveWhy))
+                why = "saved game: " + saveWhy;
+            else replay.savedState.push_back(key + " = " + value);
         } else {
             parseEventLine(line, replay, why);
         }
-        if (!why.empty()) return error = path + ":" + std::to_string(number) + ": " + why, false;
+        if (!why.empty()) return error = escaped(path + ":" + std::to_string(number) + ": " + why), false;
     }
-    if (version == 0) return error = path + ": empty, not a replay", false;
+    if (in.bad()) return error = escaped(path) + ": cannot read it: " + std::strerror(errno), false;
+    if (version == 0) return error = escaped(path) + ": empty, not a replay", false;
     return true;
 }
 

@@ -45,6 +45,7 @@ struct Replay {
     std::vector<std::string> savedState;  // "key = value" lines of the store at the start
     std::vector<ReplayEvent> events;      // in frame order
     uint64_t endFrame = 0;                // 0: the file does not say
+    bool ended = false;                   // the end line was read
 };
 
 // False with one line in error ("FILE:LINE: what") when the file cannot be

@@ -101,7 +101,43 @@ const BadFile kBadFiles[] = {
     {"lanehop-replay 2\nrandom 1 2 3 4\n", ":2: expected random A B C"},
     {"lanehop-replay 2\n5 key left\nride\n", ":3: 'ride' after the first event"},
     {"lanehop-replay 3\n", ":1: expected the first line 'lanehop-replay 1' or 'lanehop-replay 2'"},
+    // Untrusted numbers: nothing wraps, nothing is not a number.
+    {"lanehop-replay 1\n10 began 4294967296 1 1\n", ":2: expected began"},
+    {"lanehop-replay 1\n10 began 2147483648 1 1\n", ":2: expected began"},
+    {"lanehop-replay 1\n9223372036854775808 end\n", ":2: expected a frame number"},
+    {"lanehop-replay 1\n18446744073709551617 key left\n", ":2: expected a frame number"},
+    {"lanehop-replay 1\n10 began 0 nan 1\n", ":2: expected began"},
+    {"lanehop-replay 1\n10 began 0 1 -inf\n", ":2: expected began"},
+    {"lanehop-replay 1\n10 began 0 1e39 1\n", ":2: expected began"},
+    {"lanehop-replay 1\n10 began 0 0x10 1\n", ":2: expected began"},
+    {"lanehop-replay 1\n0 end\n11 key left\n", ":3: event after the end line"},
+    {"lanehop-replay 1\n0 end\nsave A = 1\n", ":3: saved state after the first event"},
+    // Bytes a terminal would act on are shown, not sent.
+    {"lanehop-replay 1\n10 key \x1b[2J\x07\n", ":2: unknown key '\\x1b[2J\\x07'"},
+    // The saved game passes the store's own checks.
+    {"lanehop-replay 1\nsave KEY_MONEY = 1e9\n", ":2: saved game: the value is not true, false or a 32-bit integer"},
+    {"lanehop-replay 1\nsave KEY_\x01MONEY = 5\n", ":2: saved game: a key is printable"},
+    {"lanehop-replay 1\nsave KEY_MONEY\n", ":2: saved game: expected KEY = VALUE"},
 };
+
+// A line has a bound, so a file of one endless line (--input /dev/zero) is
+// turned down at once instead of read into memory.
+TEST(DesktopReplay, ALineBeyondTheBoundIsTurnedDownAtOnce) {
+    TempFolder folder;
+    const std::string path = folder / "long.txt";
+    writeAll(path, "lanehop-replay 1\n# " + std::string(5000, 'x') + "\n");
+    const struct {
+        std::string path, says;
+    } cases[] = {{path, path + ":2: a line longer than 4096 bytes"},
+                 {"/dev/zero", "/dev/zero:1: a line longer than 4096 bytes"},
+                 {folder.path, folder.path + ": cannot read it: Is a directory"}};
+    for (const auto& c : cases) {
+        desktop::Replay replay;
+        std::string error;
+        EXPECT_FALSE(desktop::readReplay(c.path, replay, error));
+        EXPECT_EQ(error, c.says);
+    }
+}
 
 TEST(DesktopReplay, BadFilesNameTheLineAndTheFault) {
     for (const BadFile& c : kBadFiles) {
@@ -114,6 +150,7 @@ TEST(DesktopReplay, BadFilesNameTheLineAndTheFault) {
         ASSERT_FALSE(desktop::readReplay(path, replay, error));
         EXPECT_EQ(error.rfind(path, 0), 0u) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        for (unsigned char byte : error) ASSERT_TRUE(byte >= ' ' && byte < 127) << error;
     }
     desktop::Replay replay;
     std::string error;
