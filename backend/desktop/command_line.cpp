@@ -79,6 +79,13 @@ const std::vector<Option>& options() {
          [](RunOptions& o, const std::string& v) { o.inputFile = v; return !v.empty(); }},
         {"--record", "FILE", "write this session's input to a replay file", false,
          [](RunOptions& o, const std::string& v) { o.recordFile = v; return !v.empty(); }},
+        {"--video", "FILE", "make an MP4 video of the --input replay (with --headless)", false,
+         [](RunOptions& o, const std::string& v) { o.videoFile = v; return !v.empty(); }},
+        {"--video-size", "WxH", "the video's size in pixels, even numbers (default 640x1136)", false,
+         [](RunOptions& o, const std::string& v) {
+             return parseWindowSize(v, o.videoWidth, o.videoHeight) && o.videoWidth % 2 == 0 &&
+                    o.videoHeight % 2 == 0;
+         }},
         {"--autoplay", nullptr, "let a bot play: rides, results, the shop now and then", false,
          [](RunOptions& o, const std::string&) { return o.autoplay = true; }},
         {"--stats", nullptr, "show the statistics display in the window (F3 toggles it)", false,
@@ -111,6 +118,8 @@ std::string conflict(const RunOptions& o) {
     if (o.headless && o.frames < 0 && o.inputFile.empty()) return "--headless needs --frames N or --input FILE";
     if (!o.inputFile.empty() && o.autoplay) return "--input and --autoplay cannot be combined";
     if (!o.inputFile.empty() && o.inputFile == o.recordFile) return "--record would overwrite the --input file";
+    if (!o.videoFile.empty() && (!o.headless || o.inputFile.empty())) return "--video needs --headless and --input FILE";
+    if (!o.videoFile.empty() && o.videoFile == o.inputFile) return "--video would overwrite the --input file";
     return {};
 }
 

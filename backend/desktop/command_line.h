@@ -24,6 +24,8 @@ struct RunOptions {
     std::vector<ScreenshotRequest> screenshots;
     std::string inputFile;                  // a replay to play
     std::string recordFile;                 // where to write a replay of this session
+    std::string videoFile;                  // an MP4 of the --input replay (headless)
+    int videoWidth = 640, videoHeight = 1136;
     bool autoplay = false;
     bool stats = false;                     // the statistics display (window)
     std::string statsLog;                   // one line of frame statistics a frame

@@ -1,12 +1,15 @@
 // `lanehop --headless`: the game on the virtual clock, as fast as the
-// machine goes, drawing only for screenshots and the game's own captures.
+// machine goes, drawing only for screenshots and the game's own captures --
+// or every frame, for a video of a replay.
 #include <cstdio>
+#include <memory>
 
 #include "backend/desktop/desktop_services.h"
 #include "backend/desktop/frame_input.h"
 #include "backend/desktop/run_main.h"
 #include "backend/desktop/run_summary.h"
 #include "backend/desktop/session_start.h"
+#include "backend/desktop/video_export.h"
 #include "backend/headless/headless_runner.h"
 #include "engine/runner/runner.h"
 
@@ -44,10 +47,26 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
     };
     runner.runner().setHooks(hooks);
     int64_t limit = start.frameLimit(options);
+    std::unique_ptr<VideoExport> video;
+    if (!options.videoFile.empty()) {
+        video = std::make_unique<VideoExport>(runner, limit, summaryOut);
+        if (!video->open(options.videoFile, options.videoWidth, options.videoHeight, error)) {
+            std::fprintf(stderr, "lanehop: no video: %s\n", error.c_str());
+            return 1;
+        }
+    }
     RunSummary summary;
     for (int64_t frame = 1; frame <= limit; ++frame) {
         runner.step(1);
         summary.frames = uint64_t(frame);
+        if (video && !video->addFrame(frame, error)) {
+            std::fprintf(stderr, "lanehop: no video: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (video && !video->finish(error)) {
+        std::fprintf(stderr, "lanehop: no video: %s\n", error.c_str());
+        return 1;
     }
     if (ReplayWriter* recorder = start.recorder()) recorder->finish(summary.frames);
     input.endRun(summary.frames);

@@ -1,0 +1,60 @@
+// Soundtrack: the sound of a recorded run, mixed again from what the game
+// asked of its sound device (the recording device's events): the same files,
+// started at the same moments, looping, paused, stopped and as loud as they
+// were played. Files are decoded with FFmpeg's libraries (libavformat,
+// libavcodec) and resampled to the mix's rate in stereo (libswresample).
+//
+// The mix runs alongside the run: after each frame, mixUntil() turns the
+// events so far into the samples up to that moment.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/headless/recording_audio_device.h"
+
+namespace desktop {
+
+class Soundtrack {
+public:
+    // start: the device time that is the mix's first sample; sounds started
+    // before it are not the run's and are left out.
+    Soundtrack(int sampleRate, double start);
+    ~Soundtrack();
+
+    // Appends to `out` (interleaved stereo) the mix from where the last call
+    // ended up to device time `until`, applying the events not yet applied
+    // (they come in time order). A file that cannot be decoded is silent,
+    // with one log line.
+    void mixUntil(const std::vector<backend::RecordingAudioDevice::Event>& events, double until,
+                  std::vector<float>& out);
+
+    // The loudest sample mixed so far (0 for silence).
+    float peak() const { return peak_; }
+
+private:
+    struct Clip;
+    struct Voice {
+        const Clip* clip;
+        size_t position;  // in sample pairs
+        bool loop;
+        float volume;
+        bool paused;
+    };
+
+    const Clip* clip(const std::string& file);
+    void apply(const backend::RecordingAudioDevice::Event& event);
+    void render(int64_t frames, std::vector<float>& out);
+
+    int sampleRate_;
+    double start_;
+    size_t nextEvent_ = 0;
+    int64_t mixed_ = 0;  // sample pairs so far
+    std::map<int, Voice> voices_;
+    std::map<std::string, std::unique_ptr<Clip>> clips_;
+    float peak_ = 0;
+};
+
+}  // namespace desktop
