@@ -69,7 +69,7 @@ struct HeadlessRunner::Impl {
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<engine::Renderer> renderer;
     engine::Size frameSize;
-    RecordingAudioDevice* audio = nullptr;  // owned by the engine once installed
+    RecordingAudioDevice* audio = nullptr;  // owned by the engine
     engine::Runner runner;
     // Scripted touches go one after another: each waits for the frame of
     // the one before it (a tap's end one frame after its start).
@@ -147,8 +147,9 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
     engine::FileUtils::get().setWritablePath(s.dataDir);
     engine::FileUtils::get().setAssetsPath(s.options.assetsDir.empty() ? defaultAssetsDir() : s.options.assetsDir);
 
-    s.audio = new RecordingAudioDevice();
-    engine::setAudioDevice(s.audio);
+    auto audio = std::make_unique<RecordingAudioDevice>();
+    s.audio = audio.get();
+    s.runner.engine().setAudioDevice(std::move(audio));
 
     s.sdlStarted = startSDLVideo(true);
     if (!engine::Director::get().getOpenGLView()) {
@@ -173,7 +174,7 @@ HeadlessRunner::~HeadlessRunner() {
     engine::Director::get().reset();  // scenes built without an app
     s.destroySurface();
     if (s.sdlStarted) stopSDLVideo();
-    engine::setAudioDevice(nullptr);  // also forgets the players' ids
+    s.runner.engine().setAudioDevice(nullptr);  // also forgets the players' ids
     if (s.ownsDataDir) removeFolder(s.dataDir);
 }
 

@@ -114,7 +114,7 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
     engine::FileUtils::get().setAssetsPath(s.options.assetsDir.empty() ? defaultAssetsDir() : s.options.assetsDir);
     // The store reads the save of a new writable folder by itself.
     engine::FileUtils::get().setWritablePath(s.options.dataDir);
-    engine::setAudioDevice(new MixerAudioDevice());
+    s.runner.engine().setAudioDevice(std::make_unique<MixerAudioDevice>());
 
     s.runner.setAppFactory(makeApp);
     s.runner.setDrawEveryFrame(true);
@@ -303,7 +303,7 @@ void WindowRunner::Impl::drawStill() {
 
 void WindowRunner::Impl::shutdown() {
     runner.quit();
-    engine::setAudioDevice(nullptr);
+    runner.engine().setAudioDevice(nullptr);
     overlay = PauseOverlay();
     input.reset();
     engine::Director::get().setRenderer(nullptr);

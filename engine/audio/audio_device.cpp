@@ -1,11 +1,10 @@
-// The installed sound device, and the silent stand-in used until a back-end
-// installs a real one (or when a program never does, such as a tool).
+// The current engine's sound device, and the silent stand-in used until a
+// back-end installs a real one (or when a program never does, such as a tool).
 #include "engine/audio/audio_device.h"
 
 #include <memory>
 
-#include "engine/audio/audio_engine.h"
-#include "engine/audio/simple_audio.h"
+#include "engine/runner/engine.h"
 
 namespace engine {
 namespace {
@@ -37,26 +36,10 @@ private:
     int nextId_ = 1;
 };
 
-std::unique_ptr<AudioDevice>& installedDevice() {
-    static std::unique_ptr<AudioDevice> device;
-    return device;
-}
-
 }  // namespace
 
-void setAudioDevice(AudioDevice* device) {
-    if (device == installedDevice().get()) return;
-    // Ids belong to the device that made them: the players must not carry
-    // them over to the next one, where the same numbers mean other sounds.
-    AudioEngine::reset();
-    SimpleAudio::get().forgetSounds();
-    installedDevice().reset(device);
-}
+std::unique_ptr<AudioDevice> makeSilentAudioDevice() { return std::make_unique<SilentAudioDevice>(); }
 
-AudioDevice& audioDevice() {
-    auto& device = installedDevice();
-    if (!device) device = std::make_unique<SilentAudioDevice>();
-    return *device;
-}
+AudioDevice& audioDevice() { return Engine::current().audioDevice(); }
 
 }  // namespace engine

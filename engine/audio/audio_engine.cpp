@@ -6,27 +6,19 @@
 // player's music and effects on the same device are never touched by it.
 #include "engine/audio/audio_engine.h"
 
-#include <map>
 #include <utility>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/simple_audio.h"
+#include "engine/runner/engine.h"
 
 namespace engine {
 namespace {
 
 using FinishCallback = std::function<void(int id, const std::string& file)>;
 
-struct PlayingSound {
-    std::string file;
-    FinishCallback onFinish;
-};
-
-// Sounds started and neither stopped nor finished, by play id.
-std::map<int, PlayingSound>& playing() {
-    static std::map<int, PlayingSound> sounds;
-    return sounds;
-}
+// Sounds started and neither stopped nor finished, by play id (the current engine's).
+std::map<int, AudioEngineState::PlayingSound>& playing() { return Engine::current().audioEngine().playing; }
 
 }  // namespace
 
@@ -36,7 +28,7 @@ void AudioEngine::lazyInit() {
 
 int AudioEngine::play2d(const std::string& file, bool loop, float volume) {
     const int id = audioDevice().play(file, loop, volume);
-    playing()[id] = PlayingSound{file, nullptr};
+    playing()[id] = AudioEngineState::PlayingSound{file, nullptr};
     return id;
 }
 
@@ -80,7 +72,7 @@ void AudioEngine::dispatchFinished() {
         auto it = playing().find(id);
         if (it == playing().end()) continue;
         // Forgotten before the call: the callback may start or stop sounds.
-        PlayingSound sound = std::move(it->second);
+        AudioEngineState::PlayingSound sound = std::move(it->second);
         playing().erase(it);
         if (sound.onFinish) sound.onFinish(id, sound.file);
     }

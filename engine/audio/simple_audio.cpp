@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_device.h"
+#include "engine/runner/engine.h"
 
 namespace engine {
 namespace {
@@ -16,10 +17,7 @@ float clampVolume(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
 
 }  // namespace
 
-SimpleAudio& SimpleAudio::get() {
-    static SimpleAudio player;
-    return player;
-}
+SimpleAudio& SimpleAudio::get() { return Engine::current().simpleAudio(); }
 
 void SimpleAudio::playBackgroundMusic(const std::string& file, bool loop) {
     stopBackgroundMusic();  // one channel: new music replaces the old

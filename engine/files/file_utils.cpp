@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "engine/base/log.h"
+#include "engine/runner/engine.h"
 
 namespace engine {
 namespace {
@@ -27,10 +28,7 @@ bool makeFolders(const std::string& dir) {
 
 }  // namespace
 
-FileUtils& FileUtils::get() {
-    static FileUtils files;
-    return files;
-}
+FileUtils& FileUtils::get() { return Engine::current().files(); }
 
 void FileUtils::setAssetsPath(const std::string& dir) { assets_ = withTrailingSlash(dir); }
 

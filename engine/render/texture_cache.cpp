@@ -10,18 +10,13 @@
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "engine/runner/engine.h"
 
 namespace engine {
 namespace {
 
 constexpr int kPlaceholderSize = 64;
 constexpr int kPlaceholderCell = 8;
-
-// The names already reported missing, so each gives one log line only.
-std::unordered_set<std::string>& reportedMissing() {
-    static std::unordered_set<std::string> names;
-    return names;
-}
 
 SDL_Surface* makeCheckerSurface() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSize, kPlaceholderSize, 32, SDL_PIXELFORMAT_RGBA32);
@@ -50,14 +45,11 @@ Texture* loadTexture(const std::string& path) {
 
 }  // namespace
 
-TextureCache& TextureCache::get() {
-    static TextureCache cache;
-    return cache;
-}
+TextureCache& TextureCache::get() { return Engine::current().textures(); }
 
 Texture* TextureCache::addImage(const std::string& file) {
     if (Texture* texture = addImageIfExists(file)) return texture;
-    if (reportedMissing().insert(file).second) {
+    if (reportedMissing_.insert(file).second) {
         logError("texture", "cannot load picture \"%s\" (%s): showing a placeholder", file.c_str(),
                  FileUtils::get().fullPathForFilename(file).c_str());
     }

@@ -1,24 +1,20 @@
-// Application: the current application object and the drawing-surface attributes.
+// Application: the current engine's application object and the drawing-surface attributes.
 #include "engine/runner/application.h"
 
+#include "engine/runner/engine.h"
+
 namespace engine {
-namespace {
 
-Application* current = nullptr;
-GLContextAttrs contextAttrs;
-
-}  // namespace
-
-Application::Application() { current = this; }
+Application::Application() { Engine::current().setApplication(this); }
 
 Application::~Application() {
-    if (current == this) current = nullptr;
+    if (Engine::exists() && Engine::current().application() == this) Engine::current().setApplication(nullptr);
 }
 
-Application* Application::getInstance() { return current; }
+Application* Application::getInstance() { return Engine::current().application(); }
 
-void Application::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs = attrs; }
+void Application::setGLContextAttrs(const GLContextAttrs& attrs) { Engine::current().contextAttrs = attrs; }
 
-GLContextAttrs Application::getGLContextAttrs() { return contextAttrs; }
+GLContextAttrs Application::getGLContextAttrs() { return Engine::current().contextAttrs; }
 
 }  // namespace engine

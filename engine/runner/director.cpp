@@ -7,6 +7,7 @@
 #include "engine/actions/action.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/render/renderer.h"
+#include "engine/runner/engine.h"
 
 namespace engine {
 namespace {
@@ -21,11 +22,10 @@ void dropRemoved(Steps& steps) {
 
 }  // namespace
 
-// Never destroyed: nodes that outlive main's scope still unregister from it.
-Director& Director::get() {
-    static Director* director = new Director();
-    return *director;
-}
+Director& Director::get() { return Engine::current().director(); }
+
+// The trees go while every part of the director is still whole.
+Director::~Director() { reset(); }
 
 void Director::setOpenGLView(View* view) { view_ = view; }
 

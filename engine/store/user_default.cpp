@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "engine/runner/engine.h"
 #include "engine/store/store_file.h"
 
 namespace engine {
@@ -20,10 +21,7 @@ bool isBool(const std::string& value) { return value == kTrue || value == kFalse
 
 }  // namespace
 
-UserDefault& UserDefault::get() {
-    static UserDefault store;
-    return store;
-}
+UserDefault& UserDefault::get() { return Engine::current().store(); }
 
 std::string UserDefault::filePath() const { return FileUtils::get().getWritablePath() + kFileName; }
 

@@ -7,6 +7,7 @@
 #include "engine/actions/action.h"
 #include "engine/render/texture.h"
 #include "engine/runner/director.h"
+#include "engine/runner/engine.h"
 #include "engine/scene/sprite.h"
 
 using namespace engine;
@@ -17,7 +18,7 @@ constexpr double kFrame = 1.0 / 60;
 
 class ActionsTest : public ::testing::Test {
 protected:
-    void TearDown() override { Director::get().reset(); }
+    Engine engine_;  // this test's own context; its scenes go with it
 
     // Runs n frames of actions only.
     static void frames(int n, double dt = kFrame) {

@@ -12,6 +12,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/simple_audio.h"
 #include "engine/base/log.h"
+#include "engine/runner/engine.h"
 #include "tests/support/sound_files.h"
 
 using namespace backend;
@@ -24,16 +25,15 @@ constexpr double kFrame = 1.0 / 60;
 
 class AudioTest : public ::testing::Test {
 protected:
+    Engine engine_;
     void SetUp() override {
         device = new RecordingAudioDevice();
-        setAudioDevice(device);  // the engine owns it from here
+        engine_.setAudioDevice(std::unique_ptr<AudioDevice>(device));  // the engine owns it from here
         SimpleAudio::get().setBackgroundMusicVolume(1);
         SimpleAudio::get().setEffectsVolume(1);
         quarter = sounds.wav("quarter.wav", 0.25);
         half = sounds.wav("half.wav", 0.5);
     }
-    void TearDown() override { setAudioDevice(nullptr); }
-
     // Frames of the virtual clock, each followed by the main thread's drain.
     void runFrames(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -155,7 +155,7 @@ TEST_F(AudioTest, PausedSoundsKeepTheirTimeUntilResumed) {
 }
 
 TEST_F(AudioTest, SilentDefaultDeviceFinishesEverySoundAtOnce) {
-    setAudioDevice(nullptr);
+    engine_.setAudioDevice(nullptr);
     device = nullptr;
     std::vector<int> finished;
     for (bool loop : {false, true}) {
@@ -171,7 +171,7 @@ TEST_F(AudioTest, NewDeviceForgetsTheOldDevicesIds) {
     const int oldId = AudioEngine::play2d(quarter);
     AudioEngine::setFinishCallback(oldId, [&](int, const std::string&) { ++oldCalls; });
     device = new RecordingAudioDevice();
-    setAudioDevice(device);
+    engine_.setAudioDevice(std::unique_ptr<AudioDevice>(device));
     const int newId = AudioEngine::play2d(quarter);
     ASSERT_EQ(newId, oldId);  // ids start again on the new device
     runFrames(20);

@@ -13,6 +13,7 @@
 #include "engine/actions/action.h"
 #include "engine/render/renderer.h"
 #include "engine/runner/director.h"
+#include "engine/runner/engine.h"
 #include "engine/runner/view.h"
 #include "engine/scene/layer_color.h"
 
@@ -24,11 +25,11 @@ constexpr double kFrame = 1.0 / 60;
 
 class DirectorTest : public ::testing::Test {
 protected:
+    Engine engine_;  // this test's own context; its scenes go with it
     void SetUp() override {
         director().setOpenGLView(View::createWithRect("test", Rect(0, 0, 320, 568)));
         director().getOpenGLView()->setDesignResolutionSize(640, 1136, ResolutionPolicy::ExactFit);
     }
-    void TearDown() override { director().reset(); }
     static Director& director() { return Director::get(); }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) director().mainLoop(kFrame, false);
@@ -200,6 +201,7 @@ namespace {
 // The director drawing through SDL's software renderer on a 20 x 20 surface.
 class DirectorDrawTest : public ::testing::Test {
 protected:
+    Engine engine_;  // this test's own context; its scenes go with it
     void SetUp() override {
         target_ = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
         sdl_ = SDL_CreateSoftwareRenderer(target_);

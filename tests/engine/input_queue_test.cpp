@@ -7,6 +7,7 @@
 
 #include "engine/input/input_queue.h"
 #include "engine/runner/director.h"
+#include "engine/runner/engine.h"
 #include "engine/scene/node.h"
 
 using namespace engine;
@@ -18,6 +19,7 @@ using Kind = InputEvent::Kind;
 // A scene whose one listener logs "<phase> <id> <frame>" for every touch.
 class InputQueueTest : public ::testing::Test {
 protected:
+    Engine engine_;  // this test's own context; its scenes go with it
     void SetUp() override {
         Director::get().runWithScene(scene.get());
         EventListenerTouchOneByOne* l = EventListenerTouchOneByOne::create();
@@ -29,7 +31,6 @@ protected:
         l->onTouchEnded = [this](Touch* t, Event*) { note("ended", t); };
         Director::get().getEventDispatcher().addEventListenerWithSceneGraphPriority(l, scene.get());
     }
-    void TearDown() override { Director::get().reset(); }
 
     InputQueue& queue() { return Director::get().getInputQueue(); }
     void note(const char* phase, Touch* t) {

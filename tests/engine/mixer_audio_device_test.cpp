@@ -13,6 +13,7 @@
 #include "backend/sdl/mixer_audio_device.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
+#include "engine/runner/engine.h"
 #include "tests/support/sound_files.h"
 
 using namespace backend;
@@ -32,15 +33,20 @@ bool drainUntil(Done done) {
 
 class MixerAudioDeviceTest : public ::testing::Test {
 protected:
-    void TearDown() override { setAudioDevice(nullptr); }
+    // The device goes with the engine, before the SDL audio it opened.
+    MixerAudioDevice* install() {
+        auto* device = new MixerAudioDevice();
+        engine_.setAudioDevice(std::unique_ptr<engine::AudioDevice>(device));
+        return device;
+    }
+    engine::Engine engine_;
     testing_sounds::SoundFolder sounds;
 };
 
 TEST_F(MixerAudioDeviceTest, Mp3PlaysToItsEndAndTheEndArrivesOnTheMainThread) {
     const std::string mp3 = sounds.mp3("blip.mp3", 0.2);
     if (mp3.empty()) GTEST_SKIP() << "lame is not installed: no MP3 to play";
-    auto* device = new MixerAudioDevice();
-    setAudioDevice(device);
+    auto* device = install();
     ASSERT_TRUE(device->isOpen()) << "not even SDL's dummy driver opened";
 
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -63,8 +69,7 @@ TEST_F(MixerAudioDeviceTest, Mp3PlaysToItsEndAndTheEndArrivesOnTheMainThread) {
 
 TEST_F(MixerAudioDeviceTest, StoppedSoundsAndLoopsDoNotReportAnEnd) {
     const std::string wav = sounds.wav("short.wav", 0.05);
-    auto* device = new MixerAudioDevice();
-    setAudioDevice(device);
+    auto* device = install();
     ASSERT_TRUE(device->isOpen());
     const int stopped = device->play(wav, false, 1);
     const int looping = device->play(wav, true, 1);
@@ -81,8 +86,7 @@ TEST_F(MixerAudioDeviceTest, StoppedSoundsAndLoopsDoNotReportAnEnd) {
 
 TEST_F(MixerAudioDeviceTest, ManySoundsAtOnceGrowTheChannels) {
     const std::string wav = sounds.wav("hum.wav", 0.3);
-    auto* device = new MixerAudioDevice();
-    setAudioDevice(device);
+    auto* device = install();
     ASSERT_TRUE(device->isOpen());
     std::vector<int> ids;
     for (int i = 0; i < 40; ++i) ids.push_back(device->play(wav, true, 0.1f));
@@ -102,8 +106,7 @@ TEST_F(MixerAudioDeviceTest, UnusableDriverFallsBackToDummyWithOneLogLine) {
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::vector<std::string> lines;
     setLogSink([&](LogLevel, const std::string&, const std::string& message) { lines.push_back(message); });
-    auto* device = new MixerAudioDevice();
-    setAudioDevice(device);
+    auto* device = install();
     setLogSink(nullptr);
     SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     EXPECT_TRUE(device->isOpen());
@@ -115,8 +118,7 @@ TEST_F(MixerAudioDeviceTest, UnusableDriverFallsBackToDummyWithOneLogLine) {
 TEST_F(MixerAudioDeviceTest, MissingFileLogsItsNameAndFinishesAtOnce) {
     std::vector<std::string> lines;
     setLogSink([&](LogLevel, const std::string&, const std::string& message) { lines.push_back(message); });
-    auto* device = new MixerAudioDevice();
-    setAudioDevice(device);
+    auto* device = install();
     lines.clear();  // the device's own line about the driver, if any
     const int first = device->play("nowhere.mp3", false, 1);
     const int second = device->play("nowhere.mp3", true, 1);
@@ -131,8 +133,7 @@ TEST_F(MixerAudioDeviceTest, MissingFileLogsItsNameAndFinishesAtOnce) {
 // plays, or headless runs would end sounds at other times than the desktop.
 TEST_F(MixerAudioDeviceTest, RecordedDurationsMatchTheDecoder) {
     if (!testing_sounds::SoundFolder::haveLame()) GTEST_SKIP() << "lame is not installed: no MP3 to measure";
-    auto* device = new MixerAudioDevice();
-    setAudioDevice(device);
+    auto* device = install();
     ASSERT_TRUE(device->isOpen());
     for (double seconds : {0.05, 0.3, 1.7}) {
         const std::string mp3 = sounds.mp3("tone" + std::to_string(seconds) + ".mp3", seconds);

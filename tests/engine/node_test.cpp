@@ -7,6 +7,7 @@
 #include "engine/actions/action.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/runner/director.h"
+#include "engine/runner/engine.h"
 #include "engine/scene/node.h"
 
 using namespace engine;
@@ -15,7 +16,7 @@ namespace {
 
 class NodeTest : public ::testing::Test {
 protected:
-    void TearDown() override { Director::get().reset(); }
+    Engine engine_;  // this test's own context; its scenes go with it
 };
 
 void expectNear(Vec2 actual, Vec2 expected, float tolerance = 1e-3f) {

@@ -13,6 +13,7 @@
 #include "engine/render/font_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
+#include "engine/runner/engine.h"
 #include "engine/scene/label.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"
@@ -77,7 +78,10 @@ struct FitCase {
 };
 void PrintTo(const FitCase& c, std::ostream* os) { *os << c.outputW << "x" << c.outputH; }
 
-class ExactFitTest : public ::testing::TestWithParam<FitCase> {};
+class ExactFitTest : public ::testing::TestWithParam<FitCase> {
+protected:
+    Engine engine_;  // this test's own context
+};
 
 // A quad at design (100, 200) sized 200 x 100 lands at the same fractions of
 // the output on each axis, whatever the output's aspect ratio.
@@ -114,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ExactFitTest,
 
 class PictureTest : public ::testing::Test {
 protected:
+    Engine engine_;  // this test's own context; its scenes go with it
     void SetUp() override {
         FileUtils::get().setAssetsPath(folder.dir());
         ASSERT_TRUE(testing_pictures::writePicture(folder.path("quarters.png"), 8, 8, {kRed, kGreen, kBlue, kWhite}));
@@ -290,6 +295,7 @@ TEST_F(PictureTest, SkippingCoveredQuadsLeavesThePictureAsItWas) {
 // Negative z under the parent, the rest over it; an invisible node hides its
 // subtree; children move with their parent.
 TEST(DrawTreeTest, ChildrenDrawAroundTheirParentByZOrder) {
+    Engine engine;
     RefPtr<Scene> scene = Scene::create();
     LayerColor* parent = LayerColor::create(kRed, 100, 100);
     parent->setPosition(10, 10);
@@ -392,6 +398,7 @@ TEST_F(PictureTest, PicturesSampleSmoothlyTextAndPlaceholderCrisply) {
 }
 
 TEST(FontTest, LinesSplitAtNewlinesAndAMissingFontFallsBack) {
+    Engine engine;
     LogCapture log;
     const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     SDL_Surface* one = renderText("Coins", font, 30);

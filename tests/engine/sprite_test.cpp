@@ -15,6 +15,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runner/director.h"
+#include "engine/runner/engine.h"
 #include "engine/scene/label.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/sprite.h"
@@ -34,6 +35,7 @@ RefPtr<Texture> whitePicture(int w, int h, const std::string& key) {
 
 class SpriteTest : public ::testing::Test {
 protected:
+    Engine engine_;  // this test's own context; its scenes go with it
     void SetUp() override {
         if (const char* assets = std::getenv("LANEHOP_ASSETS")) FileUtils::get().setAssetsPath(assets);
         target_ = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "engine/files/file_utils.h"
+#include "engine/runner/engine.h"
 #include "engine/store/user_default.h"
 #include "tests/support/picture_files.h"
 
@@ -38,6 +39,7 @@ bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 class StoreTest : public ::testing::Test {
 protected:
+    engine::Engine engine_;  // this test's own context
     void SetUp() override { FileUtils::get().setWritablePath(folder.dir()); }
     UserDefault& store() { return UserDefault::get(); }
     TempFolder folder{"lanehop-store"};

@@ -7,6 +7,7 @@
 
 #include "engine/input/event_dispatcher.h"
 #include "engine/runner/director.h"
+#include "engine/runner/engine.h"
 #include "engine/scene/node.h"
 
 using namespace engine;
@@ -15,8 +16,8 @@ namespace {
 
 class TouchTest : public ::testing::Test {
 protected:
+    Engine engine_;  // this test's own context; its scenes go with it
     void SetUp() override { Director::get().runWithScene(scene.get()); }
-    void TearDown() override { Director::get().reset(); }
 
     EventDispatcher& dispatcher() { return Director::get().getEventDispatcher(); }
 

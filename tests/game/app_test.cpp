@@ -137,8 +137,8 @@ TEST(AppLaunch, MakesItsOwnViewOnlyWhenNoneExistsAndAlwaysSetsTheDesign) {
 }
 
 TEST(AppLaunch, AsksForEightBitColourDepth24Stencil8) {
-    engine::Application::setGLContextAttrs({1, 1, 1, 1, 1, 1});
     backend::HeadlessRunner runner;
+    engine::Application::setGLContextAttrs({1, 1, 1, 1, 1, 1});
     launch(runner);
     const engine::GLContextAttrs a = engine::Application::getGLContextAttrs();
     EXPECT_EQ(std::vector<int>({a.red, a.green, a.blue, a.alpha, a.depth, a.stencil}), std::vector<int>({8, 8, 8, 8, 24, 8}));

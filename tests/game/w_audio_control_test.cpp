@@ -16,6 +16,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/simple_audio.h"
 #include "engine/files/file_utils.h"
+#include "engine/runner/engine.h"
 #include "tests/support/sound_files.h"
 
 using namespace lanehop;
@@ -35,22 +36,20 @@ const std::string kHorn = "Horn.wav";        // 0.5 s
 
 class WAudioControlTest : public ::testing::Test {
 protected:
+    engine::Engine engine_;
     void SetUp() override {
         sounds.wav(kMusic, 2);
         sounds.wav(kRideMusic, 3);
         sounds.wav(kCoin, 0.25);
         sounds.wav(kEngine, 0.5);
         sounds.wav(kHorn, 0.5);
-        oldAssets = engine::FileUtils::get().getAssetsPath();
         engine::FileUtils::get().setAssetsPath(sounds.dir());
         device = new RecordingAudioDevice();
-        engine::setAudioDevice(device);
+        engine_.setAudioDevice(std::unique_ptr<engine::AudioDevice>(device));
         startClean(true);
     }
     void TearDown() override {
         startClean(true);  // as the game leaves it after start-up
-        engine::setAudioDevice(nullptr);
-        engine::FileUtils::get().setAssetsPath(oldAssets);
     }
     void startClean(bool newEngine) {
         audio->enableAudio(true);
@@ -85,7 +84,6 @@ protected:
     WAudioControl* audio = WAudioControl::getInstance();
     testing_sounds::SoundFolder sounds;
     RecordingAudioDevice* device = nullptr;
-    std::string oldAssets;
 };
 
 TEST_F(WAudioControlTest, StartsWithTheDocumentedValues) {

@@ -6,6 +6,7 @@
 // queue on the main thread between frames, whatever thread the sound ended on.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,11 @@ public:
     virtual void advance(double /*seconds*/) {}
 };
 
-// Installs the device every player uses (the engine owns it). Without one a
-// silent device that finishes every sound at once stands in.
-void setAudioDevice(AudioDevice* device);
+// The current engine's device, which every player uses (the engine owns it;
+// install one with Engine::setAudioDevice). Without one a silent device that
+// finishes every sound at once stands in.
 AudioDevice& audioDevice();
+// Plays nothing; every sound is over as soon as it starts.
+std::unique_ptr<AudioDevice> makeSilentAudioDevice();
 
 }  // namespace engine

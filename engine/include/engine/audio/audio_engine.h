@@ -3,9 +3,19 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace engine {
+
+// What the newer player keeps, one per engine.
+struct AudioEngineState {
+    struct PlayingSound {
+        std::string file;
+        std::function<void(int id, const std::string& file)> onFinish;
+    };
+    std::map<int, PlayingSound> playing;  // started and neither stopped nor finished, by play id
+};
 
 class AudioEngine {
 public:

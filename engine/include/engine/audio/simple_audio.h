@@ -11,7 +11,6 @@ namespace engine {
 class SimpleAudio {
 public:
     static SimpleAudio& get();
-    static SimpleAudio* getInstance() { return &get(); }
 
     void playBackgroundMusic(const std::string& file, bool loop);
     void stopBackgroundMusic(bool releaseData = false);

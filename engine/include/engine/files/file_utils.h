@@ -10,7 +10,6 @@ namespace engine {
 class FileUtils {
 public:
     static FileUtils& get();
-    static FileUtils* getInstance() { return &get(); }
 
     void setAssetsPath(const std::string& dir);
     const std::string& getAssetsPath() const { return assets_; }  // ends with '/'

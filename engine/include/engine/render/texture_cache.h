@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/ref.h"
 #include "engine/render/texture.h"
@@ -30,6 +31,7 @@ public:
 private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     RefPtr<Texture> placeholder_;
+    std::unordered_set<std::string> reportedMissing_;  // each missing name gives one log line only
 };
 
 }  // namespace engine

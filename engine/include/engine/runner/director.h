@@ -37,15 +37,14 @@ using CaptureCallback = std::function<void(bool succeeded, const std::string& pa
 
 class Director {
 public:
+    // The current engine's director (engine.h).
     static Director& get();
-    static Director* getInstance() { return &get(); }
+    ~Director();
 
     // View and design resolution.
     View* getOpenGLView() const { return view_.get(); }
     void setOpenGLView(View* view);
     Size getVisibleSize() const;  // the design size; (0, 0) without a view
-    Vec2 getVisibleOrigin() const { return {}; }
-    Size getWinSize() const { return getVisibleSize(); }
 
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
@@ -99,6 +98,7 @@ public:
     void reset();
 
 private:
+    friend class Engine;
     Director() = default;
     void draw();
     void finishTransition();

@@ -11,6 +11,9 @@
 // again from now rather than racing through it. While the frame loop is
 // stopped no frame runs, and each call restarts the clock from its `now`.
 //
+// The runner owns the game's Engine (engine.h): made with the runner, it is
+// the current engine until the runner goes.
+//
 // The program around the game (the desktop session) hooks in before and
 // after each frame: before, to add the frame's input (the bot) and book its
 // screenshots; after, to watch the rides and say when the session is over.
@@ -21,6 +24,7 @@
 #include <memory>
 
 #include "engine/runner/application.h"
+#include "engine/runner/engine.h"
 #include "engine/runner/frame_stats.h"
 #include "engine/runner/host_callbacks.h"
 
@@ -54,6 +58,7 @@ public:
     // it makes its surface. init() does it when the host has not.
     void prepare();
     Application* app() const { return app_.get(); }
+    Engine& engine() { return engine_; }
 
     bool init() override;
     void frame(double now) override;
@@ -73,6 +78,7 @@ public:
 private:
     void runFrame(bool draw);
 
+    Engine engine_;  // first: everything below may reach it
     AppFactory makeApp_;
     std::unique_ptr<Application> app_;
     Hooks hooks_;

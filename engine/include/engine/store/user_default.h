@@ -28,7 +28,6 @@ namespace engine {
 class UserDefault {
 public:
     static UserDefault& get();
-    static UserDefault* getInstance() { return &get(); }
 
     // A key never written gives the default; one holding the other type is
     // damage of that key (see above) and gives the default.

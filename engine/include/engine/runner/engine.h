@@ -1,0 +1,74 @@
+// Engine: the one context of a running game -- the director (with its
+// input queue, action manager and touch dispatcher), the file paths, the
+// store, the texture cache, the two audio players and the sound device.
+// Whoever runs the game owns one: the engine's Runner does (so each host
+// has one), and a test makes its own; everything in it goes when it goes.
+//
+// The engine's familiar entry points (Director::get(), FileUtils::get(),
+// UserDefault::get(), TextureCache::get(), SimpleAudio::get(), AudioEngine's
+// calls, audioDevice()) are thin fronts for the current engine: the one made
+// last that is still alive. Two engines may live side by side; the newer is
+// current until it goes, then the older one is again. Nodes belong to the
+// engine that was current when they were made and must go before it.
+//
+// Using the engine with none alive is a programmer error: one line says so
+// and the program stops.
+#pragma once
+
+#include <memory>
+
+#include "engine/runner/application.h"
+
+namespace engine {
+
+class AudioDevice;
+class AudioEngine;
+class Director;
+class FileUtils;
+class SimpleAudio;
+class TextureCache;
+class UserDefault;
+struct AudioEngineState;
+
+class Engine {
+public:
+    Engine();   // becomes the current engine
+    ~Engine();  // its scenes, textures, sounds and device go; the engine before it is current again
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool exists() { return current_ != nullptr; }
+
+    Director& director() { return *director_; }
+    FileUtils& files() { return *files_; }
+    UserDefault& store() { return *store_; }
+    TextureCache& textures() { return *textures_; }
+    SimpleAudio& simpleAudio() { return *simpleAudio_; }
+    AudioEngineState& audioEngine() { return *audioEngine_; }
+
+    // The sound device; a silent one until a back-end installs its own.
+    // Installing forgets the players' ids: they belong to the old device.
+    AudioDevice& audioDevice();
+    void setAudioDevice(std::unique_ptr<AudioDevice> device);
+
+    // The application being run, and the drawing-surface attributes it named.
+    Application* application() const { return application_; }
+    void setApplication(Application* app) { application_ = app; }
+    GLContextAttrs contextAttrs;
+
+private:
+    static Engine* current_;
+    Engine* previous_;
+    // Declared in the order they may rely on each other; they go in reverse.
+    std::unique_ptr<FileUtils> files_;
+    std::unique_ptr<UserDefault> store_;
+    std::unique_ptr<AudioDevice> device_;
+    std::unique_ptr<SimpleAudio> simpleAudio_;
+    std::unique_ptr<AudioEngineState> audioEngine_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<Director> director_;
+    Application* application_ = nullptr;
+};
+
+}  // namespace engine

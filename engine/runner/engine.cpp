@@ -1,0 +1,70 @@
+// Engine: the context's parts, made and released in one place.
+#include "engine/runner/engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/actions/action.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/simple_audio.h"
+#include "engine/files/file_utils.h"
+#include "engine/render/texture_cache.h"
+#include "engine/runner/director.h"
+#include "engine/store/user_default.h"
+
+namespace engine {
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine()
+    : previous_(current_),
+      files_(std::make_unique<FileUtils>()),
+      store_(std::make_unique<UserDefault>()),
+      simpleAudio_(std::make_unique<SimpleAudio>()),
+      audioEngine_(std::make_unique<AudioEngineState>()),
+      textures_(std::make_unique<TextureCache>()),
+      director_(new Director()) {
+    current_ = this;
+}
+
+// The scenes go first, while everything their nodes may reach is still
+// here; this engine stays current until its parts are gone.
+Engine::~Engine() {
+    Engine* self = current_;
+    current_ = this;
+    director_->reset();  // while director() still answers: the nodes unregister from it
+    director_.reset();
+    textures_.reset();
+    audioEngine_.reset();
+    simpleAudio_.reset();
+    device_.reset();
+    store_.reset();
+    files_.reset();
+    current_ = self == this ? previous_ : self;
+}
+
+Engine& Engine::current() {
+    if (!current_) {
+        std::fputs("engine: no engine is alive; whoever runs the game makes an engine::Engine (a host's Runner "
+                   "does, a test makes its own)\n",
+                   stderr);
+        std::abort();
+    }
+    return *current_;
+}
+
+AudioDevice& Engine::audioDevice() {
+    if (!device_) device_ = makeSilentAudioDevice();
+    return *device_;
+}
+
+void Engine::setAudioDevice(std::unique_ptr<AudioDevice> device) {
+    // Ids belong to the device that made them: the players must not carry
+    // them over to the next one, where the same numbers mean other sounds.
+    AudioEngine::reset();
+    simpleAudio_->forgetSounds();
+    device_ = std::move(device);
+}
+
+}  // namespace engine
