@@ -9,6 +9,7 @@
 #include "backend/desktop/run_main.h"
 #include "backend/desktop/run_summary.h"
 #include "backend/desktop/session_start.h"
+#include "backend/desktop/stop_signals.h"
 #include "backend/desktop/video_export.h"
 #include "backend/headless/headless_runner.h"
 #include "engine/runner/runner.h"
@@ -56,7 +57,8 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
         }
     }
     RunSummary summary;
-    for (int64_t frame = 1; frame <= limit; ++frame) {
+    StopSignals stop;
+    for (int64_t frame = 1; frame <= limit && !stop.received(); ++frame) {
         runner.step(1);
         summary.frames = uint64_t(frame);
         if (video && !video->addFrame(frame, error)) {
@@ -68,7 +70,9 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
         std::fprintf(stderr, "lanehop: no video: %s\n", error.c_str());
         return 1;
     }
-    if (ReplayWriter* recorder = start.recorder()) recorder->finish(summary.frames);
+    bool recorded = true;
+    if (ReplayWriter* recorder = start.recorder()) recorded = recorder->finish(summary.frames, error);
+    if (!recorded) std::fprintf(stderr, "%s\n", error.c_str());
     input.endRun(summary.frames);
     if (game.rides) summary.rides = game.rides();
     if (game.scores) summary.scores = game.scores();
@@ -76,7 +80,9 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
     if (game.best) summary.best = game.best();
     std::fprintf(summaryOut, "%s\n", summaryJson(summary).c_str());
     std::fflush(summaryOut);
-    return input.failedScreenshots() ? 1 : 0;
+    // Stopped by a signal: the shell's convention, 128 + the signal.
+    if (stop.received()) return 128 + stop.received();
+    return input.failedScreenshots() || !recorded ? 1 : 0;
 }
 
 }  // namespace desktop

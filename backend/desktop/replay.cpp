@@ -259,25 +259,32 @@ ReplayWriter::~ReplayWriter() {
 }
 
 bool ReplayWriter::open(const std::string& path, const std::vector<std::string>& savedState, std::string& error) {
+    path_ = path;
     file_ = std::fopen(path.c_str(), "w");
-    if (!file_) return error = "lanehop: cannot write the replay " + path + ": " + std::strerror(errno), false;
-    std::fprintf(file_, "%s\n# saved game at the start\n", kHeader);
-    for (const std::string& line : savedState) std::fprintf(file_, "%s%s\n", kSavePrefix, line.c_str());
-    std::fflush(file_);
+    if (!file_) return error = "lanehop: cannot write the replay " + escaped(path) + ": " + std::strerror(errno), false;
+    writeLine(std::string(kHeader) + "\n# saved game at the start");
+    for (const std::string& line : savedState) writeLine(kSavePrefix + line);
+    if (!error_.empty()) return error = error_, false;
     return true;
 }
 
-void ReplayWriter::add(uint64_t frame, const engine::InputEvent& event) {
-    if (!file_) return;
-    std::fprintf(file_, "%s\n", replayLine({frame, event}).c_str());
-    std::fflush(file_);
+void ReplayWriter::writeLine(const std::string& line) {
+    if (!file_ || !error_.empty()) return;
+    errno = 0;
+    if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF || std::fflush(file_) != 0)
+        error_ = "lanehop: cannot write the replay " + escaped(path_) + ": " + std::strerror(errno ? errno : EIO);
 }
 
-void ReplayWriter::finish(uint64_t frames) {
-    if (!file_) return;
-    std::fprintf(file_, "%llu end\n", (unsigned long long)frames);
-    std::fclose(file_);
+void ReplayWriter::add(uint64_t frame, const engine::InputEvent& event) { writeLine(replayLine({frame, event})); }
+
+bool ReplayWriter::finish(uint64_t frames, std::string& error) {
+    if (!file_) return true;
+    writeLine(std::to_string(frames) + " end");
+    if (std::fclose(file_) != 0 && error_.empty())
+        error_ = "lanehop: cannot write the replay " + escaped(path_) + ": " + std::strerror(errno);
     file_ = nullptr;
+    if (!error_.empty()) return error = error_, false;
+    return true;
 }
 
 }  // namespace desktop

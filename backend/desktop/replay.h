@@ -69,15 +69,22 @@ public:
     ReplayWriter(const ReplayWriter&) = delete;
     ReplayWriter& operator=(const ReplayWriter&) = delete;
 
-    // False (with a line in error) when the file cannot be made.
+    // False (with a line in error) when the file cannot be made or written.
     bool open(const std::string& path, const std::vector<std::string>& savedState, std::string& error);
     bool isOpen() const { return file_ != nullptr; }
     void add(uint64_t frame, const engine::InputEvent& event);
-    // Writes the end line with the number of frames run, and closes.
-    void finish(uint64_t frames);
+    // Writes the end line with the number of frames run, and closes. False
+    // with a line in error when any write of the recording failed (a full
+    // disk): the file does not hold the session.
+    bool finish(uint64_t frames, std::string& error);
 
 private:
+    // Writes one line and flushes it; the first failure is kept in error_.
+    void writeLine(const std::string& line);
+
     std::FILE* file_ = nullptr;
+    std::string path_;
+    std::string error_;
 };
 
 }  // namespace desktop

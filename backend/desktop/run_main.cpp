@@ -1,6 +1,8 @@
 // The `lanehop` program's start: command line, help, version, then a mode.
 #include "backend/desktop/run_main.h"
 
+#include "backend/desktop/folders.h"
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ int runMain(int argc, char** argv, const GameHooks& game) {
     if (options.version) {
         std::printf("lanehop %s\n", LANEHOP_VERSION);
         return 0;
+    }
+    std::string error;
+    if (!checkFolders(options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
     }
     return options.headless ? runHeadless(options, game, stdout) : runWindow(options, game);
 }

@@ -1,6 +1,8 @@
 // SessionStart: the replay read, the saved game laid down, the recording opened.
 #include "backend/desktop/session_start.h"
 
+#include "backend/desktop/folders.h"
+
 #include "backend/desktop/random_source.h"
 
 #include "engine/files/file_utils.h"
@@ -26,6 +28,10 @@ bool SessionStart::begin(const RunOptions& options, const std::string& dataDir, 
     setRandomState(hasReplay_ && replay_.hasRandomState ? replay_.randomState : RandomState{0, 0, 0});
 
     engine::FileUtils::get().setWritablePath(dataDir);
+    // The crash picture goes to the user's cache, away from a real save; a
+    // headless run in its own temporary folder keeps everything there.
+    const bool scratchRun = options.headless && options.dataDir.empty();
+    engine::FileUtils::get().setCachePath(scratchRun ? "" : userCacheFolder());
     engine::UserDefault& store = engine::UserDefault::get();
     store.reload();
     if (hasReplay_ && !store.replaceAll(replay_.savedState, error)) {

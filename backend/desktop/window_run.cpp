@@ -89,9 +89,11 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
         return limit < 0 || int64_t(frame) < limit;
     };
     uint64_t frames = runner.run(hooks);
-    if (ReplayWriter* recorder = start.recorder()) recorder->finish(frames);
+    bool recorded = true;
+    if (ReplayWriter* recorder = start.recorder()) recorded = recorder->finish(frames, error);
+    if (!recorded) std::fprintf(stderr, "%s\n", error.c_str());
     input.endRun(frames);
-    return input.failedScreenshots() ? 1 : 0;
+    return input.failedScreenshots() || !recorded ? 1 : 0;
 }
 
 }  // namespace desktop

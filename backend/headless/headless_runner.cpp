@@ -145,6 +145,7 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
         s.ownsDataDir = !s.dataDir.empty();
     }
     engine::FileUtils::get().setWritablePath(s.dataDir);
+    engine::FileUtils::get().setCachePath("");  // beside the save, unless the program chooses a cache folder
     engine::FileUtils::get().setAssetsPath(s.options.assetsDir.empty() ? defaultAssetsDir() : s.options.assetsDir);
 
     auto audio = std::make_unique<RecordingAudioDevice>();

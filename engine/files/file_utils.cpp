@@ -2,6 +2,7 @@
 #include "engine/files/file_utils.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
 
@@ -35,6 +36,23 @@ void FileUtils::setAssetsPath(const std::string& dir) { assets_ = withTrailingSl
 void FileUtils::setWritablePath(const std::string& dir) {
     writable_ = withTrailingSlash(dir);
     if (!makeFolders(writable_)) logError("files", "cannot make the writable folder \"%s\"", writable_.c_str());
+}
+
+void FileUtils::setCachePath(const std::string& dir) {
+    if (dir.empty()) {
+        cache_.clear();
+        return;
+    }
+    cache_ = withTrailingSlash(dir);
+    if (!makeFolders(cache_)) logError("files", "cannot make the cache folder \"%s\"", cache_.c_str());
+}
+
+bool FileUtils::leavesRoom(const std::string& path, uint64_t bytes, uint64_t reserve) const {
+    size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct statvfs disk;
+    if (statvfs(folder.c_str(), &disk) != 0) return true;  // the write itself will say what is wrong
+    return uint64_t(disk.f_bavail) * disk.f_frsize >= bytes + reserve;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& file) const {

@@ -7,12 +7,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include "engine/base/log.h"
+#include "engine/files/file_utils.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 
@@ -230,10 +232,20 @@ bool Renderer::savePNG(const std::string& path) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!readPixels(rgba, w, h)) return false;
+    // A picture is never worth the last room on the disk: the save needs it
+    // more. (A PNG of the screen is at most its raw size.)
+    constexpr uint64_t kRoomKeptForSaves = 4 << 20;
+    if (!FileUtils::get().leavesRoom(path, rgba.size(), kRoomKeptForSaves)) {
+        logError("render", "not writing \"%s\": the disk is nearly full, and the room is kept for the save", path.c_str());
+        return false;
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
     bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) logError("render", "cannot write \"%s\": %s", path.c_str(), IMG_GetError());
+    if (!ok) {
+        logError("render", "cannot write \"%s\": %s", path.c_str(), IMG_GetError());
+        std::remove(path.c_str());  // a cut-off picture only takes room
+    }
     SDL_FreeSurface(surface);
     return ok;
 }

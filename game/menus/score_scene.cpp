@@ -184,7 +184,7 @@ void ScoreScene::_addPhoto(engine::Sprite* frame) {
         paper->setScale(318 / paperSize.width, 380 / paperSize.height);
     }
 
-    const std::string path = engine::FileUtils::get().getWritablePath() + "caption.png";
+    const std::string path = engine::FileUtils::get().getCachePath() + "caption.png";
     engine::logDebug(kTag, "%s", path.c_str());
     engine::TextureCache::get().removeTextureForKey(path);
     if (!engine::FileUtils::get().isFileExist(path)) return;

@@ -17,7 +17,7 @@ namespace lanehop {
 
 void GameScene::_captionScene() {
     WAudioControl::getInstance()->stopAll();  // the crash sound that follows is heard alone
-    const std::string path = engine::FileUtils::get().getWritablePath() + "caption.png";
+    const std::string path = engine::FileUtils::get().getCachePath() + "caption.png";
     // Written as the last step of drawing this frame: the moment of the crash.
     engine::captureScreen([](bool, const std::string&) {}, path);
 }

@@ -37,7 +37,7 @@ TEST(DesktopReplay, WrittenEventsReadBackExactly) {
         std::string error;
         ASSERT_TRUE(writer.open(path, {"KEY_MONEY = 1234", "DEFAULT = false"}, error)) << error;
         for (const auto& e : events) writer.add(e.frame, e.event);
-        writer.finish(40);
+        ASSERT_TRUE(writer.finish(40, error)) << error;
     }
     desktop::Replay replay;
     std::string error;

@@ -1,8 +1,10 @@
 // FileUtils: where files are. The application package's folder (pictures,
-// fonts, sounds, looked up by bare name) and the writable folder (saves and
-// the crash picture).
+// fonts, sounds, looked up by bare name), the writable folder (the save)
+// and the cache folder (the crash picture: a file that may be lost, kept
+// away from the save's folder so it never takes the save's room).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -16,6 +18,14 @@ public:
     // Creates the folder if needed. Ends with '/'.
     void setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return writable_; }
+    // Creates the folder if needed; empty: the writable folder. Ends with '/'.
+    void setCachePath(const std::string& dir);
+    const std::string& getCachePath() const { return cache_.empty() ? writable_ : cache_; }
+
+    // Whether the disk holding path keeps at least `reserve` bytes free
+    // after `bytes` more are written: a file that may be lost is not worth
+    // the last room a save needs.
+    bool leavesRoom(const std::string& path, uint64_t bytes, uint64_t reserve) const;
 
     // An absolute path as it stands; a bare name inside the package.
     std::string fullPathForFilename(const std::string& file) const;
@@ -24,6 +34,7 @@ public:
 private:
     std::string assets_ = "./";
     std::string writable_ = "./";
+    std::string cache_;
 };
 
 }  // namespace engine

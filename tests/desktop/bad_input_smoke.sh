@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The lanehop command against bad folders, bad files and signals: each gets
+# one clear line and its exit status, and the save survives.
+# Usage: bad_input_smoke.sh LANEHOP OUT_DIR
+set -uo pipefail
+lanehop=$1
+out=$2
+rm -rf "$out" && mkdir -p "$out"
+fail() { echo "FAILED: $*"; exit 1; }
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # as in cli_smoke.sh
+export XDG_CACHE_HOME="$out/cache"
+
+# expect STATUS WHAT SAYS -- COMMAND...: the command exits STATUS with one
+# line on stderr that holds SAYS.
+expect() {
+  local status=$1 what=$2 says=$3
+  shift 4
+  "$@" >"$out/last.out" 2>"$out/last.err"
+  local got=$?
+  [[ $got -eq $status ]] || fail "$what: exit $got, not $status: $(cat "$out/last.err")"
+  [[ $(wc -l <"$out/last.err") -eq 1 ]] || fail "$what: one line on stderr, not: $(cat "$out/last.err")"
+  grep -qF -- "$says" "$out/last.err" || fail "$what: '$says' not in: $(cat "$out/last.err")"
+}
+
+printf 'KEY_MONEY = 5\n' >"$out/a-file"
+expect 2 "--data-dir a file" "is not a folder" -- "$lanehop" --headless --frames 5 --data-dir "$out/a-file"
+[[ $(cat "$out/a-file") == "KEY_MONEY = 5" ]] || fail "--data-dir a file: the file was changed"
+expect 2 "--data-dir under a file" "cannot make the --data-dir folder" -- "$lanehop" --headless --frames 5 --data-dir "$out/a-file/data"
+mkdir -p "$out/empty"
+expect 2 "--assets empty" "holds no pictures" -- "$lanehop" --headless --frames 5 --assets "$out/empty"
+expect 2 "--assets missing" "no such folder" -- "$lanehop" --headless --frames 5 --assets "$out/missing"
+[[ ! -e "$out/missing" ]] || fail "--assets missing: made the folder"
+
+# An endless line is turned down at once, not read into memory.
+expect 2 "--input /dev/zero" "/dev/zero:1: a line longer than" -- timeout 20 "$lanehop" --headless --input /dev/zero
+printf 'lanehop-replay 1\n5 key \033]0;pwned\007\n' >"$out/escape.txt"
+expect 2 "escape bytes" "unknown key '\\x1b]0;pwned\\x07'" -- "$lanehop" --headless --input "$out/escape.txt"
+
+# A recording that cannot be written is a failure, not an empty success.
+if [[ -w /dev/full ]]; then
+  expect 1 "--record /dev/full" "cannot write the replay /dev/full" -- "$lanehop" --headless --frames 30 --record /dev/full
+fi
+
+# SIGTERM and SIGINT end a headless run after the frame it is in, with the
+# summary printed, the save whole, and the shell's status (128 + signal).
+for signal in TERM INT; do
+  data="$out/signal-$signal"
+  "$lanehop" --headless --autoplay --frames 100000000 --data-dir "$data" >"$out/signal.json" 2>"$out/signal.err" &
+  pid=$!
+  for _ in $(seq 100); do [[ -s "$data/save.txt" ]] && break; sleep 0.1; done
+  sleep 1
+  kill -"$signal" "$pid"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "SIG$signal did not end the headless run within 10 s"
+  fi
+  wait "$pid"
+  status=$?
+  expected=$((128 + $(kill -l "$signal")))
+  [[ $status -eq $expected ]] || fail "SIG$signal: exit $status, not $expected: $(cat "$out/signal.err")"
+  coins=$(sed -nE 's/.*"coins":([0-9]+).*/\1/p' "$out/signal.json")
+  [[ -n $coins ]] || fail "SIG$signal: no summary: $(cat "$out/signal.json")"
+  grep -qx "KEY_MONEY = $coins" "$data/save.txt" || fail "SIG$signal: the save does not hold the $coins coins: $(cat "$data/save.txt")"
+  ! grep -q damaged "$out/signal.err" || fail "SIG$signal: $(cat "$out/signal.err")"
+done
+echo "bad input smoke passed"
