@@ -1,10 +1,11 @@
 // DesktopServices: the platform services of the desktop program (see
 // engine/runner/platform_services.h): every ride's replay kept in the data
-// folder. Installed for as long as it lives.
+// folder, and the board of best rides. Installed for as long as it lives.
 #pragma once
 
 #include <string>
 
+#include "backend/desktop/ride_board.h"
 #include "backend/desktop/ride_recorder.h"
 #include "engine/runner/platform_services.h"
 
@@ -19,14 +20,17 @@ public:
     DesktopServices& operator=(const DesktopServices&) = delete;
 
     RideRecorder& recorder() { return recorder_; }
+    RideBoard& board() { return board_; }
 
     void sceneMade() override;
     void startRecording() override;
     void stopRecording() override;
+    void submitScore(int score) override;
 
 private:
     std::string dataDir_;
     RideRecorder recorder_;
+    RideBoard board_;
 };
 
 // The folder with a '/' at its end.

@@ -8,6 +8,7 @@ namespace desktop {
 RideRecorder::RideRecorder(std::string lastRideFile) : lastRideFile_(std::move(lastRideFile)) {}
 
 void RideRecorder::sceneMade() {
+    ++scenesSinceStop_;
     made_.savedState = engine::UserDefault::get().lines();
     made_.randomState = randomState();
     made_.hasRandomState = true;
@@ -31,6 +32,7 @@ void RideRecorder::touch(const engine::InputEvent& event) {
 bool RideRecorder::stop(std::string& error) {
     if (!recording_) return true;
     recording_ = false;
+    scenesSinceStop_ = 0;
     current_.endFrame = frame_ - firstFrame_ + 1;
     lastRide_ = std::move(current_);
     current_ = Replay{};

@@ -37,14 +37,17 @@ public:
     // error) when the file could not be written; the replay is kept anyway.
     bool stop(std::string& error);
 
-    // The last finished ride (empty events and endFrame 0 before the first).
-    const Replay& lastRide() const { return lastRide_; }
+    // The ride that has just ended: the last one recorded, if no scene but
+    // the results screen has been made since its end; null otherwise (a
+    // later ride was not recorded).
+    const Replay* rideJustEnded() const { return lastRide_.endFrame > 0 && scenesSinceStop_ <= 1 ? &lastRide_ : nullptr; }
 
 private:
     std::string lastRideFile_;
     uint64_t frame_ = 0;
     uint64_t firstFrame_ = 0;  // the frame the ride was made in
     bool recording_ = false;
+    int scenesSinceStop_ = 2;
     Replay made_;      // the state of the latest scene made
     Replay current_;   // the ride being recorded
     Replay lastRide_;

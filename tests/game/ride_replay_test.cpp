@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "backend/desktop/play_session.h"
 #include "backend/desktop/replay.h"
+#include "backend/desktop/ride_board.h"
 #include "backend/desktop/run_main.h"
 #include "backend/headless/recording_audio_device.h"
 #include "engine/audio/audio_device.h"
@@ -159,6 +160,38 @@ TEST_P(RideReplay, PlaysBackToTheSameEnd) {
     EXPECT_EQ(a.rainy, c.rainy);
     EXPECT_EQ(a.hole, c.hole);
     EXPECT_EQ(readAll(again.keptCopy), readAll(original.keptCopy));
+}
+
+// The results screen's new bests reach the board with their ride's replay
+// (the bot's session: 150, then four lower scores).
+TEST(RideReplayBoard, ANewBestGoesOnTheBoardWithItsReplay) {
+    TempFolder recorded, played;
+    desktop::RunOptions record;
+    record.headless = true;
+    record.autoplay = true;
+    record.frames = 40000;
+    record.dataDir = recorded.path;
+    desktop::PlaySession session;
+    ASSERT_EQ(runQuietly(record, desktop::hooksFor(session, [] {
+                             return static_cast<engine::Application*>(new lanehop::App());
+                         })),
+              0);
+    ASSERT_GE(session.scores().size(), 2u);
+    desktop::RideBoard board(recorded.path);
+    board.load();
+    ASSERT_EQ(board.rows().size(), 1u) << "only the first ride was a new best";
+    EXPECT_EQ(board.rows()[0].score, session.scores()[0]);
+    EXPECT_EQ(board.rows()[0].vehicle, 0);
+
+    desktop::RunOptions play;
+    play.headless = true;
+    play.inputFile = board.path(board.rows()[0].replayFile);
+    play.dataDir = played.path;
+    WatchedRide again(1, 1);
+    again.lastRideFile = played / "last-ride.txt";
+    again.keptCopy = played / "again.txt";
+    ASSERT_EQ(runQuietly(play, again.hooks()), 0);
+    EXPECT_EQ(again.outcome.score, board.rows()[0].score);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rides, RideReplay, ::testing::ValuesIn(kRides), [](const auto& info) {

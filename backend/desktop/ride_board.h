@@ -1,0 +1,60 @@
+// RideBoard: the board of best rides, kept in the data folder. Each new best
+// score comes with its date, its vehicle and its ride's replay; the board
+// keeps the ten best, highest first (of equal scores the earlier ride ranks
+// higher), in "best-rides.txt":
+//
+//   lanehop-best-rides 1
+//   150 2026-12-24T07:55:00Z 3 best-ride-20261224-075500.txt
+//   108 2026-12-23T19:02:11Z 0 -
+//
+// (score, date in UTC, vehicle type, the replay's file in the same folder or
+// "-" for a ride that was not recorded). The board and each replay are
+// written atomically. A line that cannot be read is left out, with one log
+// line; a row whose replay is missing or damaged stays on the board without
+// one (watchable() says so, and one log line says why).
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "backend/desktop/replay.h"
+
+namespace desktop {
+
+struct BoardRow {
+    int score = 0;
+    std::string date;        // "YYYY-MM-DDTHH:MM:SSZ"
+    int vehicle = 0;         // 0..12
+    std::string replayFile;  // a name in the data folder, or empty
+};
+
+class RideBoard {
+public:
+    static constexpr size_t kRows = 10;
+
+    explicit RideBoard(std::string folder);
+
+    // Reads the board file again (none: an empty board).
+    void load();
+    const std::vector<BoardRow>& rows() const { return rows_; }
+
+    // A new best: placed by its score, the replay (when it has one, endFrame
+    // > 0) written beside the board; the rows beyond ten and their replays
+    // go. False with a line in error when the board could not be written.
+    bool add(int score, int vehicle, std::time_t when, const Replay& ride, std::string& error);
+
+    // The row's replay, read; false (with the reason in error) when it has
+    // none or it cannot be read.
+    bool replayOf(const BoardRow& row, Replay& replay, std::string& error) const;
+
+    std::string path(const std::string& name) const;
+
+private:
+    bool save(std::string& error) const;
+
+    std::string folder_;
+    std::vector<BoardRow> rows_;
+};
+
+}  // namespace desktop

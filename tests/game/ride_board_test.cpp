@@ -1,0 +1,202 @@
+// The board of best rides: ranked by score (the earlier of equal scores
+// first), ten kept with their replays, and a damaged board file or replay
+// never breaks it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "backend/desktop/ride_board.h"
+#include "engine/base/log.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using desktop::BoardRow;
+using desktop::Replay;
+using desktop::RideBoard;
+
+// A ride replay of `frames` frames.
+Replay ride(uint64_t frames) {
+    Replay replay;
+    replay.startsAtRide = true;
+    replay.hasRandomState = true;
+    replay.savedState = {"KEY_SELECT = 3"};
+    replay.events = {{5, engine::InputEvent::touch(engine::InputEvent::Kind::TouchBegan, 0, {480, 568})}};
+    replay.endFrame = frames;
+    return replay;
+}
+
+// Log lines, while it lives.
+struct LogLines {
+    std::vector<std::string> lines;
+    LogLines() {
+        engine::setLogSink([this](engine::LogLevel, const std::string& tag, const std::string& message) {
+            lines.push_back(tag + ": " + message);
+        });
+    }
+    ~LogLines() { engine::setLogSink({}); }
+};
+
+std::vector<int> scoresOf(const RideBoard& board) {
+    std::vector<int> scores;
+    for (const BoardRow& row : board.rows()) scores.push_back(row.score);
+    return scores;
+}
+
+struct Added {
+    int score;
+    std::time_t when;
+};
+
+struct OrderCase {
+    const char* name;
+    std::vector<Added> added;
+    std::vector<int> scores;         // the board, top first
+    std::vector<std::time_t> times;  // of the rows with the first score given, in order
+};
+
+const OrderCase kOrders[] = {
+    {"highest first", {{10, 1}, {30, 2}, {20, 3}}, {30, 20, 10}, {}},
+    {"of equal scores the earlier ride first", {{20, 5}, {20, 6}, {30, 7}, {20, 4}}, {30, 20, 20, 20}, {}},
+    {"ten kept", {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}, {11, 11}, {12, 12}},
+     {12, 11, 10, 9, 8, 7, 6, 5, 4, 3}, {}},
+    {"a tie at the bottom of a full board goes", {{5, 1}, {6, 2}, {7, 3}, {8, 4}, {9, 5}, {10, 6}, {11, 7}, {12, 8},
+                                                  {13, 9}, {5, 10}, {5, 11}},
+     {13, 12, 11, 10, 9, 8, 7, 6, 5, 5}, {}},
+};
+
+TEST(RideBoard, OrderAndTies) {
+    for (const OrderCase& c : kOrders) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        RideBoard board(folder.path);
+        std::string error;
+        for (const Added& a : c.added) ASSERT_TRUE(board.add(a.score, 3, a.when * 3600, ride(100), error)) << error;
+        EXPECT_EQ(scoresOf(board), c.scores);
+        // The file reads back to the same board.
+        RideBoard again(folder.path);
+        again.load();
+        EXPECT_EQ(scoresOf(again), c.scores);
+        ASSERT_EQ(again.rows().size(), board.rows().size());
+        for (size_t i = 0; i < board.rows().size(); ++i) EXPECT_EQ(again.rows()[i].date, board.rows()[i].date);
+        // Every row kept its own replay, and only those are in the folder.
+        size_t replays = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            replays += entry.path().filename().string().rfind("best-ride-", 0) == 0;
+        EXPECT_EQ(replays, board.rows().size());
+        for (const BoardRow& row : board.rows()) {
+            Replay replay;
+            EXPECT_TRUE(board.replayOf(row, replay, error)) << error;
+            EXPECT_EQ(replay.endFrame, 100u);
+        }
+    }
+}
+
+TEST(RideBoard, EqualScoresRankByDate) {
+    TempFolder folder;
+    RideBoard board(folder.path);
+    std::string error;
+    for (std::time_t hour : {5, 6, 4}) ASSERT_TRUE(board.add(20, 1, hour * 3600, ride(50), error)) << error;
+    ASSERT_EQ(board.rows().size(), 3u);
+    EXPECT_EQ(board.rows()[0].date, "1970-01-01T04:00:00Z");
+    EXPECT_EQ(board.rows()[1].date, "1970-01-01T05:00:00Z");
+    EXPECT_EQ(board.rows()[2].date, "1970-01-01T06:00:00Z");
+    // Two rides in the same second keep a replay each.
+    ASSERT_TRUE(board.add(20, 1, 4 * 3600, ride(60), error)) << error;
+    ASSERT_EQ(board.rows().size(), 4u);
+    EXPECT_NE(board.rows()[0].replayFile, board.rows()[1].replayFile);
+    Replay first, second;
+    ASSERT_TRUE(board.replayOf(board.rows()[0], first, error)) << error;
+    ASSERT_TRUE(board.replayOf(board.rows()[1], second, error)) << error;
+    EXPECT_EQ(first.endFrame + second.endFrame, 110u);
+}
+
+TEST(RideBoard, ARideThatWasNotRecordedHasNoReplay) {
+    TempFolder folder;
+    RideBoard board(folder.path);
+    std::string error;
+    ASSERT_TRUE(board.add(42, 12, 0, Replay{}, error)) << error;
+    ASSERT_EQ(board.rows().size(), 1u);
+    EXPECT_TRUE(board.rows()[0].replayFile.empty());
+    Replay replay;
+    EXPECT_FALSE(board.replayOf(board.rows()[0], replay, error));
+    EXPECT_EQ(error, "the ride was not recorded");
+    RideBoard again(folder.path);
+    again.load();
+    ASSERT_EQ(again.rows().size(), 1u);
+    EXPECT_EQ(again.rows()[0].vehicle, 12);
+}
+
+TEST(RideBoard, ADamagedBoardFileKeepsItsGoodRowsAndSaysSoOnce) {
+    TempFolder folder;
+    writeAll(folder / "best-rides.txt",
+             "lanehop-best-rides 1\n"
+             "30 2026-12-24T07:55:00Z 3 best-ride-a.txt\n"
+             "banana\n"
+             "50 2026-12-24T07:55:00Z 13 best-ride-b.txt\n"   // no such vehicle
+             "60 yesterday 2 best-ride-c.txt\n"               // not a date
+             "70 2026-12-24T07:55:00Z 2 ../../etc/passwd\n"   // outside the folder
+             "-5 2026-12-24T07:55:00Z 2 -\n"
+             "40 2026-12-24T08:00:00Z 0 - extra\n"
+             "\x01\xff\xfe\n"
+             "20 2026-12-23T10:00:00Z 1 -\n");
+    LogLines log;
+    RideBoard board(folder.path);
+    board.load();
+    EXPECT_EQ(scoresOf(board), (std::vector<int>{30, 20}));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("best-rides.txt: 7 lines left out, the first at line 3"), std::string::npos)
+        << log.lines[0];
+
+    // The board goes on: a new best is added and the file is whole again.
+    std::string error;
+    ASSERT_TRUE(board.add(35, 4, 0, ride(10), error)) << error;
+    RideBoard again(folder.path);
+    LogLines quiet;
+    again.load();
+    EXPECT_EQ(scoresOf(again), (std::vector<int>{35, 30, 20}));
+    EXPECT_TRUE(quiet.lines.empty());
+}
+
+TEST(RideBoard, NotABoardFileAtAll) {
+    for (const char* text : {"", "\n\n", "lanehop-replay 1\n30 end\n", "lanehop-best-rides 2\n30 2026-12-24T07:55:00Z 3 -\n"}) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        writeAll(folder / "best-rides.txt", text);
+        LogLines log;
+        RideBoard board(folder.path);
+        board.load();
+        EXPECT_TRUE(board.rows().empty());
+    }
+}
+
+struct BadReplay {
+    const char* name;
+    const char* text;  // nullptr: no file at all
+    const char* says;
+};
+
+const BadReplay kBadReplays[] = {
+    {"missing", nullptr, "cannot read it"},
+    {"damaged", "lanehop-replay 2\nride\n12 wiggle\n", ":3: expected began"},
+    {"a session, not a ride", "lanehop-replay 1\n10 end\n", "not the replay of a whole ride"},
+    {"a ride without its end", "lanehop-replay 2\nride\n5 began 0 1 1\n", "not the replay of a whole ride"},
+};
+
+TEST(RideBoard, ABadReplayLeavesItsRowWithoutOne) {
+    for (const BadReplay& c : kBadReplays) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        writeAll(folder / "best-rides.txt", "lanehop-best-rides 1\n30 2026-12-24T07:55:00Z 3 best-ride-x.txt\n");
+        if (c.text) writeAll(folder / "best-ride-x.txt", c.text);
+        RideBoard board(folder.path);
+        board.load();
+        ASSERT_EQ(board.rows().size(), 1u) << "the row stays on the board";
+        Replay replay;
+        std::string error;
+        EXPECT_FALSE(board.replayOf(board.rows()[0], replay, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+}  // namespace
