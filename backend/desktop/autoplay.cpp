@@ -91,15 +91,15 @@ void Autoplay::menu(std::vector<engine::InputEvent>& out) {
 
 void Autoplay::tap(engine::Vec2 at, std::vector<engine::InputEvent>& out) {
     using Kind = engine::InputEvent::Kind;
-    int id = nextTouchId_++;
+    int id = engine::Director::get().getInputQueue().allocateTouchId(engine::TouchSource::Bot);
     out.push_back(engine::InputEvent::touch(Kind::TouchBegan, id, at));
     ending_.push_back(engine::InputEvent::touch(Kind::TouchEnded, id, at));
 }
 
 void Autoplay::swipeLeft(std::vector<engine::InputEvent>& out) {
     using Kind = engine::InputEvent::Kind;
-    int id = nextTouchId_++;
-    const engine::Vec2 from = KeyControls::kSwipeStart, to = from - engine::Vec2(120, 0);
+    int id = engine::Director::get().getInputQueue().allocateTouchId(engine::TouchSource::Bot);
+    const engine::Vec2 from = lanehop::KeyGestures::kSwipeStart, to = from - engine::Vec2(120, 0);
     out.push_back(engine::InputEvent::touch(Kind::TouchBegan, id, from));
     // Moved and ended together on the next frame: one step needs only the move.
     ending_.push_back(engine::InputEvent::touch(Kind::TouchMoved, id, to));

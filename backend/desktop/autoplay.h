@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "backend/desktop/key_controls.h"
+#include "app/key_controls.h"
 #include "engine/input/input_event.h"
 
 namespace desktop {
@@ -25,11 +25,11 @@ public:
 
     // The screens' buttons, in design points; play and the ride's two
     // halves are where the keys tap too.
-    static constexpr engine::Vec2 kPlay = KeyControls::kPlayTap;
+    static constexpr engine::Vec2 kPlay = lanehop::KeyGestures::kPlayTap;
     static constexpr engine::Vec2 kShop{557, 45};
     static constexpr engine::Vec2 kBuyOrSelect{320, 350};
-    static constexpr engine::Vec2 kLane = KeyControls::kLaneTap;
-    static constexpr engine::Vec2 kJump = KeyControls::kJumpTap;
+    static constexpr engine::Vec2 kLane = lanehop::KeyGestures::kLaneTap;
+    static constexpr engine::Vec2 kJump = lanehop::KeyGestures::kJumpTap;
 
 private:
     void ride(std::vector<engine::InputEvent>& out);
@@ -45,7 +45,6 @@ private:
     int results_ = 0;               // results screens seen
     int tiredAt_ = 0;               // the score at which this ride stops dodging
     int framesIntoJump_ = -1;
-    int nextTouchId_ = 1 << 21;     // clear of the mouse, the fingers and the keys
     std::vector<engine::InputEvent> ending_;  // touches to end on the next frame
 };
 

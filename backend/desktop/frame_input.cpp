@@ -19,7 +19,6 @@ FrameInput::FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter
             if (rides && e.kind != engine::InputEvent::Kind::KeyPressed) rides->touch(e);
         });
     }
-    if (game_.pressKey) input.setKeyHandler(game_.pressKey);
 }
 
 void FrameInput::beforeFrame(uint64_t frame) {

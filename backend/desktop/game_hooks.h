@@ -1,6 +1,6 @@
 // GameHooks: what the desktop program asks of the game, beyond the engine:
-// the native entry that makes the app, keys played by the running screen,
-// the autoplay bot, and the rides to report.
+// the native entry that makes the app, the autoplay bot, and the rides to
+// report. (Keys need no hook: the screens listen for them.)
 #pragma once
 
 #include <functional>
@@ -17,9 +17,6 @@ namespace desktop {
 struct GameHooks {
     // The native entry: writes the start-up line and makes the app.
     std::function<engine::Application*()> createApp;
-    // A key press, as the input queue delivers it: the running screen plays
-    // it as touches.
-    std::function<void(engine::Key)> pressKey;
     // The bot's input for this frame (with --autoplay).
     std::function<void(std::vector<engine::InputEvent>&)> botInput;
     // After every frame.
@@ -40,7 +37,6 @@ template <class Session>
 GameHooks hooksFor(Session& session, std::function<engine::Application*()> createApp) {
     GameHooks hooks;
     hooks.createApp = std::move(createApp);
-    hooks.pressKey = [&session](engine::Key key) { session.pressKey(key); };
     hooks.botInput = [&session](std::vector<engine::InputEvent>& out) { session.botInput(out); };
     hooks.frameDone = [&session] { session.frameDone(); };
     hooks.startRide = [&session] { session.startRide(); };

@@ -1,13 +1,12 @@
 // PlaySession: what the desktop program needs of the game beyond the app
-// itself -- keys played as touches, the autoplay bot, and the count of rides
-// and their scores. The desktop back-end calls it through its game hooks.
+// itself -- the autoplay bot, and the count of rides and their scores. The
+// desktop back-end calls it through its game hooks.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "backend/desktop/autoplay.h"
-#include "backend/desktop/key_controls.h"
 #include "backend/desktop/ride_log.h"
 #include "app/saved_keys.h"
 #include "engine/runner/director.h"
@@ -20,7 +19,6 @@ class PlaySession {
 public:
     explicit PlaySession(uint32_t botSeed = 1) : bot_(botSeed) {}
 
-    void pressKey(engine::Key key) { keys_.press(key); }
     void botInput(std::vector<engine::InputEvent>& out) { bot_.think(out); }
     void frameDone() { rides_.watch(); }
     // A new ride through the play buttons' fade.
@@ -31,7 +29,6 @@ public:
     int best() const { return lanehop::keys::best(); }
 
 private:
-    KeyControls keys_;
     Autoplay bot_;
     RideLog rides_;
 };

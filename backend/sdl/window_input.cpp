@@ -3,6 +3,7 @@
 #include "backend/sdl/window_input.h"
 
 #include "engine/base/log.h"
+#include "engine/runner/director.h"
 #include "engine/runner/view.h"
 
 namespace backend {
@@ -92,7 +93,7 @@ void WindowInput::touchFromMouse(const SDL_Event& event, const engine::View& vie
     if (event.type == SDL_MOUSEMOTION) {
         if (!mouseDown_) return;
         engine::Vec2 at = windowToDesign(view, window, float(event.motion.x), float(event.motion.y));
-        out.push_back(engine::InputEvent::touch(engine::InputEvent::Kind::TouchMoved, 0, at));
+        out.push_back(engine::InputEvent::touch(engine::InputEvent::Kind::TouchMoved, engine::InputQueue::kMouseTouchId, at));
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
@@ -100,7 +101,7 @@ void WindowInput::touchFromMouse(const SDL_Event& event, const engine::View& vie
     bool down = event.type == SDL_MOUSEBUTTONDOWN;
     if (down == mouseDown_) return;  // a press or release we never saw the other half of
     mouseDown_ = down;
-    out.push_back(engine::InputEvent::touch(down ? engine::InputEvent::Kind::TouchBegan : engine::InputEvent::Kind::TouchEnded, 0, at));
+    out.push_back(engine::InputEvent::touch(down ? engine::InputEvent::Kind::TouchBegan : engine::InputEvent::Kind::TouchEnded, engine::InputQueue::kMouseTouchId, at));
 }
 
 void WindowInput::touchFromFinger(const SDL_Event& event, const engine::View& view, std::vector<engine::InputEvent>& out) {
@@ -113,7 +114,7 @@ void WindowInput::touchFromFinger(const SDL_Event& event, const engine::View& vi
     auto known = fingers_.find(finger.fingerId);
     if (event.type == SDL_FINGERDOWN) {
         if (known != fingers_.end()) return;
-        int id = nextFingerTouchId_++;
+        int id = engine::Director::get().getInputQueue().allocateTouchId(engine::TouchSource::Finger);
         fingers_[finger.fingerId] = id;
         out.push_back(engine::InputEvent::touch(engine::InputEvent::Kind::TouchBegan, id, at));
         return;

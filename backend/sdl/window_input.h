@@ -40,7 +40,6 @@ private:
 
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;  // finger -> touch id
-    int nextFingerTouchId_ = 1;            // the mouse is touch 0
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::map<SDL_JoystickID, int> stickX_, stickY_;  // -1, 0, +1: where each stick was pushed last
 };

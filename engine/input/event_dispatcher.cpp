@@ -27,12 +27,50 @@ void rankInDrawOrder(Node* node, std::unordered_map<const Node*, int>& rank) {
     for (; i < children.size(); ++i) rankInDrawOrder(children[i].get(), rank);
 }
 
+const Node* rootOf(const Node* node) {
+    while (node->getParent()) node = node->getParent();
+    return node;
+}
+
 // Listeners of removed nodes have no node; nodes outside the scenes are not asked.
 bool isAskable(const Node* node) { return node && node->isInRunningScene(); }
 
 }  // namespace
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() { return new EventListenerTouchOneByOne(); }
+
+EventListenerKeyboard* EventListenerKeyboard::create() { return new EventListenerKeyboard(); }
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerKeyboard* listener, Node* node) {
+    if (!listener || !node) return;
+    if (listener->node_) {
+        logError("engine", "a key listener can be added to one node only");
+        return;
+    }
+    listener->node_ = node;
+    keyListeners_.emplace_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListenerKeyboard* listener) {
+    auto it = std::find(keyListeners_.begin(), keyListeners_.end(), listener);
+    if (it == keyListeners_.end()) return;
+    RefPtr<EventListenerKeyboard> leaving = std::move(*it);
+    keyListeners_.erase(it);
+    leaving->node_ = nullptr;
+}
+
+// The listeners are walked over a copy: a handler may add or remove some.
+void EventDispatcher::keyPressed(Key key) {
+    Scene* running = Director::get().getRunningScene();
+    if (!running || keyListeners_.empty()) return;
+    std::vector<RefPtr<EventListenerKeyboard>> asked = keyListeners_;
+    for (const RefPtr<EventListenerKeyboard>& l : asked) {
+        if (!l->node_ || !l->onKeyPressed || rootOf(l->node_) != running) continue;
+        RefPtr<Node> node = keepAlive(l->node_);
+        auto handler = l->onKeyPressed;
+        handler(key);
+    }
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node) {
     if (!listener || !node) return;
@@ -52,22 +90,33 @@ void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) 
     leaving->node_ = nullptr;
 }  // `leaving` may destroy the listener here, with listeners_ consistent
 
-void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    std::vector<ListenerRef> leaving;
+// Takes the node's listeners out of the list; they are destroyed (if nobody
+// else holds them) once the list is consistent again.
+template <class Listeners>
+void EventDispatcher::dropListenersOf(Listeners& listeners, Node* node) {
+    Listeners leaving;
     size_t kept = 0;
-    for (ListenerRef& l : listeners_) {
+    for (auto& l : listeners) {
         if (l->node_ == node) {
             l->node_ = nullptr;
             leaving.push_back(std::move(l));
         } else {
-            listeners_[kept++] = std::move(l);
+            listeners[kept++] = std::move(l);
         }
     }
-    listeners_.resize(kept);
+    listeners.resize(kept);
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    dropListenersOf(listeners_, node);
+    dropListenersOf(keyListeners_, node);
 }
 
 void EventDispatcher::removeAllListeners() {
     for (ListenerRef& l : listeners_) l->node_ = nullptr;
+    for (RefPtr<EventListenerKeyboard>& l : keyListeners_) l->node_ = nullptr;
+    std::vector<RefPtr<EventListenerKeyboard>> keysLeaving;
+    keysLeaving.swap(keyListeners_);
     std::vector<ListenerRef> leaving;
     leaving.swap(listeners_);
     std::vector<ActiveTouch> ending;

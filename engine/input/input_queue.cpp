@@ -45,9 +45,7 @@ void InputQueue::drain(uint64_t frame, EventDispatcher& touches) {
         case Kind::TouchBegan: touches.touchBegan(e.touchId, e.at); break;
         case Kind::TouchMoved: touches.touchMoved(e.touchId, e.at); break;
         case Kind::TouchEnded: touches.touchEnded(e.touchId, e.at); break;
-        case Kind::KeyPressed:
-            if (keyHandler_) keyHandler_(e.key);
-            break;
+        case Kind::KeyPressed: touches.keyPressed(e.key); break;
         }
     }
     draining_ = false;
@@ -73,7 +71,6 @@ void InputQueue::clear() {
     head_ = 0;
     current_ = 0;
     draining_ = false;
-    keyHandler_ = nullptr;
     observer_ = nullptr;
     nextId_[0] = 1;
     nextId_[1] = 1 << 20;

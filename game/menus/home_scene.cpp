@@ -1,4 +1,5 @@
 // HomeScene: the title screen; see home_scene.h.
+#include "app/key_controls.h"
 #include "menus/home_scene.h"
 
 #include "app/saved_keys.h"
@@ -62,6 +63,7 @@ void swapAnimated(engine::Sprite* resting, const Character& restingLook, engine:
 HomeScene* HomeScene::scene() {
     auto* home = new HomeScene();
     home->setUp();
+    listenForKeys(home, KeyScreen::Carousel);
     return home;
 }
 

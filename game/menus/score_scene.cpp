@@ -1,4 +1,5 @@
 // ScoreScene: the results screen; see score_scene.h.
+#include "app/key_controls.h"
 #include "menus/score_scene.h"
 
 #include <algorithm>
@@ -57,6 +58,7 @@ ScoreScene* ScoreScene::scene() {
     auto* results = new ScoreScene();
     results->setUp();
     results->scheduleUpdate();
+    listenForKeys(results, KeyScreen::Results);
     return results;
 }
 

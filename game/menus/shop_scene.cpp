@@ -1,4 +1,5 @@
 // ShopScene: sells and chooses vehicles; see shop_scene.h.
+#include "app/key_controls.h"
 #include "menus/shop_scene.h"
 
 #include <cmath>
@@ -39,6 +40,7 @@ ShopScene* ShopScene::scene(int first) {
     if (first != -1) shop->currentIndex = first;
     shop->setUp();
     shop->scheduleUpdate();
+    listenForKeys(shop, KeyScreen::Carousel);
     return shop;
 }
 

@@ -1,5 +1,6 @@
 // GameScene: construction and the one-time set-up of the street, the
 // heads-up display, the controls, the rider and the weather pools.
+#include "app/key_controls.h"
 #include "ride/game_scene.h"
 
 #include <cstdio>
@@ -37,6 +38,7 @@ GameScene* GameScene::scene() {
     ride->_createScript();
     ride->_setUp();
     ride->scheduleUpdate();
+    listenForKeys(ride, KeyScreen::Ride);
     return ride;
 }
 

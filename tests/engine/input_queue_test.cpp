@@ -33,6 +33,12 @@ protected:
     }
 
     InputQueue& queue() { return Director::get().getInputQueue(); }
+    // Keys reach the running scene through a key listener.
+    void onKey(std::function<void(Key)> handler) {
+        EventListenerKeyboard* keys = EventListenerKeyboard::create();
+        keys->onKeyPressed = std::move(handler);
+        Director::get().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, scene.get());
+    }
     void note(const char* phase, Touch* t) {
         log.push_back(std::string(phase) + " " + std::to_string(t->getId()) + " " +
                       std::to_string(Director::get().getTotalFrames()));
@@ -60,7 +66,7 @@ TEST_F(InputQueueTest, EventsWaitForTheirFrameAndKeepTheirOrderWithinIt) {
 }
 
 TEST_F(InputQueueTest, AKeyPlaysItsGestureInTheSameFrameAfterTheFramesOtherInput) {
-    queue().setKeyHandler([this](Key key) {
+    onKey([this](Key key) {
         if (key == Key::Space) queue().playTap({1, 1});
         if (key == Key::Left) queue().playSwipe({1, 1}, -100);
     });
@@ -79,7 +85,7 @@ TEST_F(InputQueueTest, TheObserverSeesEverythingAndKnowsTheGesturesOfKeys) {
     queue().setObserver([&recorded](uint64_t frame, const InputEvent& e, bool made) {
         recorded.push_back(std::to_string(frame) + (e.kind == Kind::KeyPressed ? " key" : made ? " made" : " touch"));
     });
-    queue().setKeyHandler([this](Key) { queue().playTap({1, 1}); });
+    onKey([this](Key) { queue().playTap({1, 1}); });
     queue().push(1, InputEvent::keyPress(Key::Enter));
     queue().push(2, InputEvent::touch(Kind::TouchBegan, 0, {1, 1}));
     frames(3);

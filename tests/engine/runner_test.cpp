@@ -110,9 +110,12 @@ TEST(RunnerLifecycle, TheHostCallbacksReachTheApp) {
 
 TEST(RunnerLifecycle, LiveEventsGoToTheNextFrame) {
     Runner runner;
-    InputQueue& queue = Director::get().getInputQueue();
+    RefPtr<Scene> scene(Scene::create());
+    Director::get().runWithScene(scene.get());
     std::vector<uint64_t> keyFrames;
-    queue.setKeyHandler([&keyFrames](Key) { keyFrames.push_back(Director::get().getTotalFrames()); });
+    EventListenerKeyboard* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&keyFrames](Key) { keyFrames.push_back(Director::get().getTotalFrames()); };
+    Director::get().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, scene.get());
     runner.frame(0);
     runner.event(InputEvent::keyPress(Key::Space));
     runner.frame(2 * kFrame);

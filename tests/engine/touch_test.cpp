@@ -178,3 +178,22 @@ TEST_F(TouchTest, DisabledDispatcherDropsTouches) {
     dispatcher().touchEnded(1, {1, 1});
     EXPECT_EQ(log, (Log{"pad:began"}));
 }
+
+TEST_F(TouchTest, KeysReachTheListenersOfTheRunningSceneInTheOrderAdded) {
+    auto listenForKeys = [this](Node* node, const std::string& name) {
+        EventListenerKeyboard* l = EventListenerKeyboard::create();
+        l->onKeyPressed = [this, name](Key key) { log.push_back(name + ":" + keyName(key)); };
+        dispatcher().addEventListenerWithSceneGraphPriority(l, node);
+    };
+    RefPtr<Scene> elsewhere(Scene::create());
+    Node* front = child(scene.get(), 5);
+    listenForKeys(scene.get(), "scene");
+    listenForKeys(elsewhere.get(), "elsewhere");
+    listenForKeys(front, "front");
+    dispatcher().keyPressed(Key::Enter);
+    EXPECT_EQ(log, (Log{"scene:enter", "front:enter"})) << "the order added, not the draw order";
+    log.clear();
+    front->removeFromParent();
+    dispatcher().keyPressed(Key::Left);
+    EXPECT_EQ(log, (Log{"scene:left"})) << "a removed node's listener is gone";
+}

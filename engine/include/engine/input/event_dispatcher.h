@@ -8,6 +8,11 @@
 // A listener that swallows stops the touch there: no listener behind it sees
 // the began phase, and later phases stop after it.
 //
+// A key listener is bound to a node too: a key press goes to the key
+// listeners of nodes in the running scene (not one fading in), in the order
+// they were added. Keys are delivered during a fade as well; what a screen
+// plays for a key is touches, which the fade drops.
+//
 // Listeners of invisible nodes are still asked (the handler decides).
 // Listeners of nodes removed from the tree are never called again. Handlers
 // may add and remove listeners and nodes while a touch is being delivered.
@@ -17,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/ref.h"
+#include "engine/input/input_event.h"
 #include "engine/input/touch.h"
 
 namespace engine {
@@ -42,10 +48,24 @@ private:
     Node* node_ = nullptr;  // null once removed
 };
 
+class EventListenerKeyboard : public Ref {
+public:
+    static EventListenerKeyboard* create();
+
+    std::function<void(Key)> onKeyPressed;
+
+private:
+    EventListenerKeyboard() = default;
+    friend class EventDispatcher;
+    Node* node_ = nullptr;  // null once removed
+};
+
 class EventDispatcher {
 public:
     void addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node);
+    void addEventListenerWithSceneGraphPriority(EventListenerKeyboard* listener, Node* node);
     void removeEventListener(EventListenerTouchOneByOne* listener);
+    void removeEventListener(EventListenerKeyboard* listener);
     void removeEventListenersForTarget(Node* node);
 
     // While disabled (during a scene fade) touches are dropped.
@@ -57,8 +77,9 @@ public:
     void touchMoved(int id, Vec2 location);
     void touchEnded(int id, Vec2 location);
     void touchCancelled(int id, Vec2 location);
+    void keyPressed(Key key);
 
-    size_t listenerCount() const { return listeners_.size(); }
+    size_t listenerCount() const { return listeners_.size() + keyListeners_.size(); }
     // Forgets every listener and every touch in progress (Director::reset).
     void removeAllListeners();
 
@@ -73,9 +94,12 @@ private:
     enum class Phase { Moved, Ended, Cancelled };
 
     std::vector<ListenerRef> listenersInPriorityOrder() const;
+    template <class Listeners>
+    static void dropListenersOf(Listeners& listeners, Node* node);
     void deliver(int id, Vec2 location, Phase phase);
 
     std::vector<ListenerRef> listeners_;
+    std::vector<RefPtr<EventListenerKeyboard>> keyListeners_;
     std::vector<ActiveTouch> touches_;
     bool enabled_ = true;
 };

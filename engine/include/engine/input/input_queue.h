@@ -5,9 +5,9 @@
 // the entries of that frame and of earlier ones, in the order they were
 // pushed within a frame.
 //
-// A key press goes to the key handler; the gestures it makes (taps and
-// swipes played as touches) are pushed back as "made" entries for this
-// frame and the next ones, so they are delivered in the same drain, after
+// A key press goes to the dispatcher's key listeners (the running screen's);
+// the gestures a screen makes of it (taps and swipes played as touches) are
+// pushed back as "made" entries for this frame and the next ones, so they are delivered in the same drain, after
 // the frame's other input. The observer (the recorders) sees every entry
 // just before it is delivered, told whether a key's gesture made it: a
 // session's recording keeps the key, which makes its touches again when
@@ -32,7 +32,6 @@ enum class TouchSource { Finger, Gesture, Bot };
 class InputQueue {
 public:
     using Observer = std::function<void(uint64_t frame, const InputEvent& event, bool made)>;
-    using KeyHandler = std::function<void(Key key)>;
 
     // Queues an event for `frame` (one already past is delivered in the
     // next drain).
@@ -43,11 +42,10 @@ public:
     void playTap(Vec2 at);
     void playSwipe(Vec2 from, float dx);
 
-    // Delivers the entries of `frame` and before: touches to the dispatcher
-    // (which drops them while disabled), keys to the key handler.
+    // Delivers the entries of `frame` and before to the dispatcher: touches
+    // (dropped while it is disabled) and keys.
     void drain(uint64_t frame, EventDispatcher& touches);
 
-    void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
     // A fresh touch id of the source's range.
@@ -57,7 +55,7 @@ public:
     size_t pending() const { return entries_.size() - head_; }
     // The frame the next drain is for (for pushes between frames).
     uint64_t nextFrame() const { return draining_ ? current_ : current_ + 1; }
-    // Forgets the queue, the handlers and the ids (a new session).
+    // Forgets the queue, the observer and the ids (a new session).
     void clear();
 
 private:
@@ -73,7 +71,6 @@ private:
     size_t head_ = 0;             // entries before it are delivered
     uint64_t current_ = 0;        // the frame drained last
     bool draining_ = false;
-    KeyHandler keyHandler_;
     Observer observer_;
     int nextId_[3] = {1, 1 << 20, 1 << 21};  // fingers, key gestures, the bot
 };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "backend/desktop/key_controls.h"
 #include "backend/headless/headless_runner.h"
 #include "engine/runner/director.h"
 #include "menus/home_scene.h"
@@ -13,7 +12,6 @@
 #include "ride/game_scene.h"
 
 using namespace lanehop;
-using namespace desktop;
 
 namespace {
 
@@ -23,7 +21,6 @@ class KeysOnScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         runner_.launch([] { return new App(); });
-        engine::Director::get().getInputQueue().setKeyHandler([this](Key key) { keys_.press(key); });
         run(90);  // the home screen settles
     }
     // A key press, delivered at the start of the next frame with its gesture.
@@ -34,7 +31,6 @@ protected:
     GameScene* startRide();
 
     backend::HeadlessRunner runner_;
-    KeyControls keys_;
 };
 
 // Into a ride with Enter; the first obstacle is seconds away.
