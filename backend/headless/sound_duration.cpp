@@ -8,9 +8,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "engine/files/package_read.h"
 
 namespace backend {
 namespace {
@@ -121,9 +121,13 @@ double wavDuration(const std::string& path) {
 }  // namespace
 
 double soundDurationSeconds(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
-    const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read through the package guard: a folder in a sound's place, or a
+    // file far larger than any sound of the game, is no sound (length 0)
+    // instead of an exception that ends the run.
+    constexpr size_t kMaxSoundBytes = 32 << 20;
+    std::vector<uint8_t> data;
+    std::string why;
+    if (!engine::readPackageFile(path, kMaxSoundBytes, data, why)) return 0;
     if (data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(&data[8], "WAVE", 4) == 0)
         return wavDuration(path);
     return mp3Duration(data);

@@ -1,15 +1,18 @@
 // TextureCache: pictures decoded once per full path. A picture that cannot
-// be read is reported once per name and shown as a magenta-and-black
-// checker, so the fault is plain on screen and the game goes on.
+// be read is reported once per name, remembered (never tried again until it
+// is dropped) and shown as a magenta-and-black checker, so the fault is
+// plain on screen and the game goes on at full speed.
 #include "engine/render/texture_cache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <unordered_set>
+#include <cstring>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "engine/files/package_read.h"
 #include "engine/runner/engine.h"
 
 namespace engine {
@@ -31,12 +34,39 @@ SDL_Surface* makeCheckerSurface() {
     return s;
 }
 
-// Decodes a file; null (and nothing logged) when it is missing or broken.
-Texture* loadTexture(const std::string& path) {
-    if (!FileUtils::get().isFileExist(path)) return nullptr;
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) return nullptr;
+// No picture of the game comes near this; a header that claims more (a
+// 328-byte file can claim 60000 x 60000) is not decoded at all.
+constexpr uint32_t kMaxPictureSide = 4096;
+constexpr size_t kMaxPictureBytes = 64 << 20;
+
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The size a PNG's header claims; false when it is no PNG.
+bool pngSize(const std::vector<uint8_t>& data, uint32_t& width, uint32_t& height) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (data.size() < 24 || std::memcmp(data.data(), kSignature, 8) != 0 || std::memcmp(&data[12], "IHDR", 4) != 0)
+        return false;
+    width = bigEndian32(&data[16]);
+    height = bigEndian32(&data[20]);
+    return true;
+}
+
+// Decodes a file; null with the reason in why when it is missing, broken or
+// larger than any picture of the game.
+Texture* loadTexture(const std::string& path, std::string& why) {
+    std::vector<uint8_t> data;
+    if (!readPackageFile(path, kMaxPictureBytes, data, why)) return nullptr;
+    uint32_t width = 0, height = 0;
+    if (!pngSize(data, width, height)) return why = "not a PNG picture", nullptr;
+    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+        why = std::to_string(width) + " x " + std::to_string(height) + " pixels, beyond " +
+              std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide);
+        return nullptr;
+    }
+    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(data.data(), int(data.size())), 1);
+    if (!surface) return why = IMG_GetError(), nullptr;
     Texture* texture = Texture::createWithSurface(surface, path);
+    if (!texture) why = "no texture could be made of it";
     // Pictures are scaled and turned all through the ride: sampled linearly
     // their edges stay smooth instead of stair-stepped.
     if (texture) texture->setSmooth(true);
@@ -49,9 +79,12 @@ TextureCache& TextureCache::get() { return Engine::current().textures(); }
 
 Texture* TextureCache::addImage(const std::string& file) {
     if (Texture* texture = addImageIfExists(file)) return texture;
-    if (reportedMissing_.insert(file).second) {
-        logError("texture", "cannot load picture \"%s\" (%s): showing a placeholder", file.c_str(),
-                 FileUtils::get().fullPathForFilename(file).c_str());
+    std::string path = FileUtils::get().fullPathForFilename(file);
+    auto failed = failed_.find(path);
+    if (failed != failed_.end() && !failed->second.reported) {
+        failed->second.reported = true;
+        logError("texture", "cannot load picture \"%s\" (%s: %s): showing a placeholder", file.c_str(), path.c_str(),
+                 failed->second.why.c_str());
     }
     if (!placeholder_) placeholder_ = Texture::createWithSurface(makeCheckerSurface(), "<placeholder>", true);
     return placeholder_.get();
@@ -62,17 +95,28 @@ Texture* TextureCache::addImageIfExists(const std::string& file) {
     std::string path = FileUtils::get().fullPathForFilename(file);
     auto found = textures_.find(path);
     if (found != textures_.end()) return found->second.get();
-    Texture* texture = loadTexture(path);
-    if (!texture) return nullptr;
+    if (failed_.count(path)) return nullptr;
+    std::string why;
+    Texture* texture = loadTexture(path, why);
+    if (!texture) {
+        failed_.emplace(path, Failure{why.empty() ? "cannot be read" : why, false});
+        return nullptr;
+    }
     textures_.emplace(path, texture);
     return texture;
 }
 
+// A dropped name is tried again at its next use (a file rewritten on disk).
 void TextureCache::removeTextureForKey(const std::string& file) {
-    textures_.erase(FileUtils::get().fullPathForFilename(file));
+    const std::string path = FileUtils::get().fullPathForFilename(file);
+    textures_.erase(path);
+    failed_.erase(path);
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    failed_.clear();
+}
 
 // Pictures outside the cache (labels, dropped pictures still shown) hold GPU
 // copies too, so every live texture lets go.

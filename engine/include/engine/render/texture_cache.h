@@ -5,7 +5,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/base/ref.h"
 #include "engine/render/texture.h"
@@ -17,8 +16,9 @@ public:
     static TextureCache& get();
 
     // A file name (looked up in the application package) or an absolute path.
-    // A missing or broken file logs one line naming it (once per name) and
-    // gives the placeholder texture.
+    // A missing, broken or oversized file logs one line naming it and why
+    // (once per name) and gives the placeholder texture; it is not tried
+    // again until it is dropped.
     Texture* addImage(const std::string& file);
     // Loads without falling back: null when the file cannot be read.
     Texture* addImageIfExists(const std::string& file);
@@ -31,7 +31,13 @@ public:
 private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     RefPtr<Texture> placeholder_;
-    std::unordered_set<std::string> reportedMissing_;  // each missing name gives one log line only
+    // Pictures that could not be loaded, by full path: why, and whether
+    // that was logged (each name gives one log line only).
+    struct Failure {
+        std::string why;
+        bool reported;
+    };
+    std::unordered_map<std::string, Failure> failed_;
 };
 
 }  // namespace engine
