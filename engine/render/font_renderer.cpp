@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "engine/base/log.h"
@@ -23,8 +24,12 @@ const char* const kFallbackFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
 };
 
-std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+// By (file, point size, outline width): SDL_ttf draws a font's outline for
+// every text it renders, so an outlined face is a font of its own.
+using FontKey = std::tuple<std::string, int, int>;
+
+std::map<FontKey, TTF_Font*>& openFonts() {
+    static std::map<FontKey, TTF_Font*> fonts;
     return fonts;
 }
 
@@ -49,8 +54,8 @@ TTF_Font* openFallback(int pointSize) {
 
 // The font for (file, size), opened on first use; null when neither the file
 // nor a fallback can be opened.
-TTF_Font* fontFor(const std::string& file, int pointSize) {
-    auto key = std::make_pair(file, pointSize);
+TTF_Font* fontFor(const std::string& file, int pointSize, int outline = 0) {
+    auto key = std::make_tuple(file, pointSize, outline);
     auto found = openFonts().find(key);
     if (found != openFonts().end()) return found->second;
     std::string path = FileUtils::get().fullPathForFilename(file);
@@ -62,21 +67,44 @@ TTF_Font* fontFor(const std::string& file, int pointSize) {
         if (!font) return nullptr;
     }
     TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+    TTF_SetFontOutline(font, outline);
     openFonts().emplace(key, font);
     return font;
+}
+
+SDL_Surface* render(const std::string& text, const std::string& fontFile, float size, int outline, SDL_Color colour) {
+    if (text.empty() || !ensureTTF()) return nullptr;
+    int pointSize = std::max(1, int(std::lround(size)));
+    TTF_Font* font = fontFor(fontFile, pointSize, outline);
+    if (!font) return nullptr;
+    // Wrap length 0: lines break only at '\n'.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour, 0);
+    if (!surface) logError("font", "cannot render text with \"%s\": %s", fontFile.c_str(), TTF_GetError());
+    return surface;
 }
 
 }  // namespace
 
 SDL_Surface* renderText(const std::string& text, const std::string& fontFile, float size) {
-    if (text.empty() || !ensureTTF()) return nullptr;
-    int pointSize = std::max(1, int(std::lround(size)));
-    TTF_Font* font = fontFor(fontFile, pointSize);
-    if (!font) return nullptr;
-    // Wrap length 0: lines break only at '\n'.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
-    if (!surface) logError("font", "cannot render text with \"%s\": %s", fontFile.c_str(), TTF_GetError());
-    return surface;
+    return render(text, fontFile, size, 0, SDL_Color{255, 255, 255, 255});
+}
+
+SDL_Surface* renderOutlinedText(const std::string& text, const std::string& fontFile, float size, int outline,
+                                Color4B outlineColour) {
+    if (outline <= 0) return renderText(text, fontFile, size);
+    SDL_Surface* back =
+        render(text, fontFile, size, outline, SDL_Color{outlineColour.r, outlineColour.g, outlineColour.b, outlineColour.a});
+    SDL_Surface* face = render(text, fontFile, size, 0, SDL_Color{255, 255, 255, 255});
+    if (!back || !face) {
+        SDL_FreeSurface(back);
+        return face;
+    }
+    // The face goes over the middle of its outline, blended.
+    SDL_SetSurfaceBlendMode(face, SDL_BLENDMODE_BLEND);
+    SDL_Rect at{outline, outline, face->w, face->h};
+    SDL_BlitSurface(face, nullptr, back, &at);
+    SDL_FreeSurface(face);
+    return back;
 }
 
 void closeFonts() {

@@ -21,8 +21,19 @@ void Label::setString(const std::string& text) {
     render();
 }
 
+void Label::enableOutline(Color4B colour, int width) {
+    outlineColour_ = colour;
+    outlineWidth_ = width;
+    render();
+}
+
+void Label::setSmoothScaling(bool smooth) {
+    smooth_ = smooth;
+    if (Texture* texture = getTexture()) texture->setSmooth(smooth);
+}
+
 void Label::render() {
-    SDL_Surface* surface = renderText(text_, fontFile_, fontSize_);
+    SDL_Surface* surface = renderOutlinedText(text_, fontFile_, fontSize_, outlineWidth_, outlineColour_);
     if (!surface) {  // empty text shows nothing and has no size
         setSpriteFrame(nullptr);
         return;
@@ -32,6 +43,7 @@ void Label::render() {
         setSpriteFrame(nullptr);
         return;
     }
+    texture->setSmooth(smooth_);
     Size size = texture->getContentSize();
     setSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, size.width, size.height)));
 }

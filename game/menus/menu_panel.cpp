@@ -23,6 +23,8 @@ constexpr engine::Color3B kCoinYellow(255, 255, 0);
 constexpr double kOpenSeconds = 0.5;
 constexpr double kCloseSeconds = 0.05;
 constexpr float kTopLift = 100;
+constexpr float kCoinGap = 5;       // between the coin icon and its count
+constexpr float kScreenMargin = 8;  // a count keeps this far from the screen's right edge
 
 engine::Size visibleSize() { return engine::Director::get().getVisibleSize(); }
 
@@ -124,10 +126,42 @@ void showMoney(engine::Label* moneyLabel, const engine::Node* coinIcon) {
     placeBesideCoin(moneyLabel, coinIcon);
 }
 
+namespace {
+
+float coinLabelLeft(const engine::Node* coinIcon) {
+    return coinIcon->getPositionX() + coinIcon->getContentSize().width / 2 + kCoinGap;
+}
+
+// The room from the label's left edge to the screen's right edge, less a
+// margin; the top row's parent is the panel, whose right edge is the
+// screen's at rest.
+float roomRightOf(float left, const engine::Node* coinIcon) {
+    const engine::Node* parent = coinIcon->getParent();
+    const float right = parent && parent->getContentSize().width > 0 ? parent->getContentSize().width : visibleSize().width;
+    return right - kScreenMargin - left;
+}
+
+// A number that fits keeps its size; a longer one is scaled down to fit.
+void fitWidth(engine::Label* label, float room) {
+    const float width = label->getContentSize().width;
+    label->setSmoothScaling(true);
+    label->setScale(width > room && width > 0 ? room / width : 1.0f);
+}
+
+}  // namespace
+
 void placeBesideCoin(engine::Label* moneyLabel, const engine::Node* coinIcon) {
-    const engine::Vec2 coin = coinIcon->getPosition();
-    moneyLabel->setPosition(coin.x + moneyLabel->getContentSize().width / 2 + coinIcon->getContentSize().width / 2 + 5,
-                            coin.y - 3);
+    const float left = coinLabelLeft(coinIcon);
+    fitWidth(moneyLabel, roomRightOf(left, coinIcon));
+    moneyLabel->setPosition(left + moneyLabel->getContentSize().width * moneyLabel->getScaleX() / 2,
+                            coinIcon->getPositionY() - 3);
+}
+
+void growBesideCoin(engine::Label* coinLabel, const engine::Node* coinIcon) {
+    const float left = coinLabelLeft(coinIcon);
+    fitWidth(coinLabel, roomRightOf(left, coinIcon));
+    const float shown = coinLabel->getContentSize().width * coinLabel->getScaleX();
+    if (shown > 0) coinLabel->setAnchorPoint({(coinLabel->getPositionX() - left) / shown, 0.5f});
 }
 
 engine::Label* addButtonLabel(engine::Node* button, const std::string& text, const std::string& font, float size) {

@@ -66,8 +66,13 @@ void liftTopGroup(const std::vector<engine::Node*>& group);
 void returnTopGroup(const std::vector<engine::Node*>& group);
 
 // Places the coin label right of the coin icon, 5 points apart, whatever the
-// number of digits.
+// number of digits; a number too long for the room left to the screen's
+// right edge is scaled down to fit it.
 void placeBesideCoin(engine::Label* moneyLabel, const engine::Node* coinIcon);
+// For a count that keeps the position it was given beside the icon (the
+// ride's): its left edge stays 5 points right of the icon as its digits
+// grow, and it is scaled down where the room ends.
+void growBesideCoin(engine::Label* coinLabel, const engine::Node* coinIcon);
 // Shows the saved coins on the coin label and places it (every frame).
 void showMoney(engine::Label* moneyLabel, const engine::Node* coinIcon);
 

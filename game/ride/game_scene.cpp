@@ -24,6 +24,9 @@ namespace {
 
 constexpr int kPoolSize = 50;
 constexpr int kHudZ = 99;
+// The counters' outline: the deep blue-violet of the pictures' outlines.
+constexpr engine::Color4B kCounterOutline(43, 35, 80, 255);
+constexpr int kCounterOutlineWidth = 3;
 
 // Scales a sprite so its picture covers width x height.
 void scaleTo(engine::Sprite* sprite, float width, float height) {
@@ -201,12 +204,15 @@ void GameScene::_buildHud(engine::Sprite* header) {
     coinIcon->setPosition(w - 100, h - icon.height / 2 - 50);
     gameLayer->addChild(coinIcon, kHudZ);
 
+    // Clouds drift over the counters: a dark outline keeps them readable.
     coinLabel = engine::Label::createWithTTF("0", "JKPolar.ttf", 50);
+    coinLabel->enableOutline(kCounterOutline, kCounterOutlineWidth);
     menus::placeBesideCoin(coinLabel, coinIcon);  // once: the ride's counter stays where "0" put it
     coinLabel->setColor(yellow);
     gameLayer->addChild(coinLabel, kHudZ);
 
     scoreLabel = engine::Label::createWithTTF("0", "JKPolar.ttf", 50);
+    scoreLabel->enableOutline(kCounterOutline, kCounterOutlineWidth);
     scoreLabel->setPosition(header->getContentSize().width / 2, 40);
     scoreLabel->setColor(yellow);
     header->addChild(scoreLabel, kHudZ);

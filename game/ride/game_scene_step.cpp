@@ -7,6 +7,7 @@
 
 #include "app/w_audio_control.h"
 #include "engine/actions/action.h"
+#include "menus/menu_panel.h"
 #include "ride/game_scene.h"
 #include "ride/random_draw.h"
 #include "ride/street_layout.h"
@@ -57,6 +58,7 @@ void GameScene::update(float /*dt*/) {
 
     setLabelNumber(scoreLabel, score);
     setLabelNumber(coinLabel, coins);
+    menus::growBesideCoin(coinLabel, coinIcon);
 
     _spawnWeather();
     _moveLists();

@@ -86,6 +86,27 @@ TEST_F(RideStepTest, CountersShowScoreAndCoinsEveryFrame) {
     EXPECT_EQ(ride->coinLabel->getString(), "4");
 }
 
+// The coin count keeps its place beside the icon: as its digits grow it
+// grows rightwards, never over the icon, and a long count is scaled down
+// to stay on the screen; a short one keeps its size.
+TEST_F(RideStepTest, CoinCountGrowsRightOfItsIconAndStaysOnScreen) {
+    GameScene* ride = startRide(1);
+    withoutPatterns(ride);
+    const engine::Vec2 placed = ride->coinLabel->getPosition();
+    const float iconRight = ride->coinIcon->getPositionX() + ride->coinIcon->getContentSize().width / 2;
+    for (int coins : {0, 7, 42, 150, 1234, 99999}) {
+        ride->coins = coins;
+        runner.step(1);
+        const engine::Rect box = ride->coinLabel->getBoundingBox();
+        EXPECT_EQ(ride->coinLabel->getPosition(), placed) << coins;
+        EXPECT_NEAR(box.minX(), iconRight + 5, 0.01) << coins;
+        EXPECT_LE(box.maxX(), 640 - 8 + 0.01) << coins;
+        if (coins < 10) {
+            EXPECT_EQ(ride->coinLabel->getScale(), 1.0f) << coins;
+        }
+    }
+}
+
 TEST_F(RideStepTest, ItemsTakeTheirLaneDepthEveryFrameAndLeavePastMinusThousand) {
     GameScene* ride = startRide(1);
     withoutPatterns(ride);

@@ -40,6 +40,24 @@ protected:
     void tapPrice(ShopScene* s) { tap(onScreen(T::priceButton(s))); }
 };
 
+// Saving for the 20,000-coin vehicle: the coin count stays right of its
+// icon and inside the screen, scaled down only when it needs the room.
+TEST_F(ShopSceneTest, CoinCountFitsBetweenItsIconAndTheScreenEdge) {
+    for (int coins : {0, 950, 12345, 20000, 1234567}) {
+        store().setIntegerForKey(keys::MONEY, coins);
+        ShopScene* shop = openShop(-1);
+        runner.step();
+        engine::Label* label = T::moneyLabel(shop);
+        const engine::Node* coin = T::topGroup(shop).at(1);
+        const engine::Rect box = label->getBoundingBox();
+        EXPECT_NEAR(box.minX(), coin->getPositionX() + coin->getContentSize().width / 2 + 5, 0.01) << coins;
+        EXPECT_LE(box.maxX(), 480 + 640 - 8 + 0.01) << coins << ": panel x 1120 is the screen's right edge";
+        if (coins < 10000) {
+            EXPECT_EQ(label->getScale(), 1.0f) << coins;
+        }
+    }
+}
+
 TEST_F(ShopSceneTest, OpensOnTheChosenOrTheGivenVehicle) {
     struct Case {
         int selected, unlocked, first;

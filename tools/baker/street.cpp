@@ -9,6 +9,7 @@
 // Sky, grass and city have no outline: they sit back behind the outlined
 // things of the ride.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -263,22 +264,48 @@ void streetLamp(cairo_t* cr) {
   fillPath(cr, pal::yellow);
 }
 
-void cloud(cairo_t* cr) {
+// A cumulus of overlapping puffs: a bright, lit crown, a cooler shaded
+// belly and a flat base. Clouds drift over the ride's counters, so the whole
+// cloud is a little see-through: the numbers show through it.
+constexpr double kCloudAlpha = 0.72;
+
+void cloudPuffs(cairo_t* cr, double dx, double dy, double grow) {
+  const double puffs[][3] = {{62, 92, 34}, {112, 66, 46}, {170, 56, 52}, {226, 76, 40}, {262, 100, 26}, {34, 106, 22}};
   cairo_new_path(cr);
-  const double puffs[][3] = {{70, 90, 44}, {130, 64, 58}, {200, 78, 50}, {250, 98, 34}, {40, 108, 26}};
   for (const auto& p : puffs) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, p[0], p[1], p[2], 0, 2 * M_PI);
+    cairo_arc(cr, p[0] + dx, p[1] + dy, p[2] + grow, 0, 2 * M_PI);
   }
   cairo_new_sub_path(cr);
-  roundedRect(cr, 20, 96, 260, 36, 18);
+  roundedRect(cr, 14 + dx - grow, 92 + dy - grow, 272 + 2 * grow, 34 + 2 * grow, 17 + grow);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 10, 0, 134);
-  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgba(g, 1, pal::skyHaze.r, pal::skyHaze.g, pal::skyHaze.b, 1);
+}
+
+void cloud(cairo_t* cr) {
+  cairo_push_group(cr);
+  // Belly: the whole shape in the cool shade colour...
+  cloudPuffs(cr, 0, 0, 0);
+  setColour(cr, pal::skyHaze.darker(0.14));
+  cairo_fill(cr);
+  // ...and the lit crown, the same shape a little up and to the left, kept
+  // inside the outline.
+  cloudPuffs(cr, 0, 0, 0);
+  cairo_clip(cr);
+  cloudPuffs(cr, -6, -10, -2);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 10, 0, 120);
+  cairo_pattern_add_color_stop_rgb(g, 0, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgb(g, 1, pal::skyHaze.lighter(0.5).r, pal::skyHaze.lighter(0.5).g, pal::skyHaze.lighter(0.5).b);
   cairo_set_source(cr, g);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
+  // A few soft highlights on the tops of the puffs.
+  for (const auto& h : {std::array<double, 3>{104, 44, 16}, {164, 30, 18}, {220, 54, 12}}) {
+    circlePath(cr, h[0], h[1], h[2]);
+    fillPath(cr, pal::white.withAlpha(0.6));
+  }
+  cairo_reset_clip(cr);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, kCloudAlpha);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Text to pictures with SDL_ttf: fonts cached by (file, size).
 #pragma once
 
+#include "engine/base/types.h"
+
 #include <string>
 
 struct SDL_Surface;
@@ -11,6 +13,10 @@ namespace engine {
 // caller owns; null for empty text. A missing font logs one line naming it
 // and uses a fallback face.
 SDL_Surface* renderText(const std::string& text, const std::string& fontFile, float size);
+// The same white text on an outline `outline` pixels wide in `outlineColour`
+// (readable over any backdrop); the picture is 2 x outline wider and higher.
+SDL_Surface* renderOutlinedText(const std::string& text, const std::string& fontFile, float size, int outline,
+                                Color4B outlineColour);
 // Closes every cached font (at shutdown).
 void closeFonts();
 

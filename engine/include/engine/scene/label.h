@@ -17,6 +17,12 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
+    // Draws the text over an outline `width` pixels wide (0: none), so it
+    // reads over any backdrop. The outline widens the label by 2 x width.
+    void enableOutline(Color4B colour, int width);
+    // A label drawn scaled samples its text smoothly; one drawn 1:1 stays
+    // crisp (the default).
+    void setSmoothScaling(bool smooth);
 
 protected:
     Label(std::string fontFile, float fontSize);
@@ -26,6 +32,9 @@ private:
     std::string text_;
     std::string fontFile_;
     float fontSize_;
+    Color4B outlineColour_;
+    int outlineWidth_ = 0;
+    bool smooth_ = false;
 };
 
 }  // namespace engine
