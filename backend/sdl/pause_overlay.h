@@ -1,5 +1,6 @@
 // PauseOverlay: the picture of a paused game -- the screen drawn as it
-// stands (no frame runs), dimmed, with the word "PAUSED" across it.
+// stands (no frame runs), dimmed, with a panel across it that says "PAUSED"
+// and, under it, how to go on ("P or Esc to go on").
 #pragma once
 
 #include "engine/base/ref.h"
@@ -18,7 +19,9 @@ public:
     void draw(engine::Renderer& renderer, bool dimmed);
 
 private:
-    engine::RefPtr<engine::Texture> word_;  // "PAUSED", made on first use
+    void makeTexts();  // on first use
+    engine::RefPtr<engine::Texture> word_;  // "PAUSED"
+    engine::RefPtr<engine::Texture> hint_;  // "P or Esc to go on"
 };
 
 }  // namespace backend
