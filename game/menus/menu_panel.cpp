@@ -22,6 +22,7 @@ constexpr engine::Color4B kBackdrop(70, 116, 232, 255);
 constexpr engine::Color3B kCoinYellow(255, 255, 0);
 constexpr double kOpenSeconds = 0.5;
 constexpr double kCloseSeconds = 0.05;
+constexpr float kOvershootRoom = 480;  // the side page's width: more than the elastic slide overshoots
 constexpr float kTopLift = 100;
 constexpr float kCoinGap = 5;       // between the coin icon and its count
 constexpr float kScreenMargin = 8;  // a count keeps this far from the screen's right edge
@@ -32,6 +33,16 @@ engine::Size visibleSize() { return engine::Director::get().getVisibleSize(); }
 
 engine::Sprite* addPanel(engine::Scene* scene, const std::string& file) {
     scene->addChild(engine::LayerColor::create(kBackdrop));
+    // The elastic slide to the side page overshoots: for a few frames the
+    // panel's left edge stands right of the screen's. Behind it, on the
+    // backdrop, lies the side page's own left edge mirrored, so the
+    // overshoot shows more of the page, never a flat strip of backdrop.
+    const engine::Size screen = visibleSize();
+    engine::Sprite* edge = engine::Sprite::create(file, engine::Rect(0, 0, kOvershootRoom, screen.height));
+    edge->setFlippedX(true);
+    edge->setAnchorPoint({0, 0.5f});
+    edge->setPosition(0, screen.height / 2);
+    scene->addChild(edge);
     engine::Sprite* panel = engine::Sprite::create(file);
     panel->setPosition(panelRestPosition(panel));
     scene->addChild(panel);
