@@ -26,6 +26,7 @@ constexpr float kOvershootRoom = 480;  // the side page's width: more than the e
 constexpr float kTopLift = 100;
 constexpr float kCoinGap = 5;       // between the coin icon and its count
 constexpr float kScreenMargin = 8;  // a count keeps this far from the screen's right edge
+constexpr float kButtonLabelMargin = 30;
 
 engine::Size visibleSize() { return engine::Director::get().getVisibleSize(); }
 
@@ -152,14 +153,13 @@ float roomRightOf(float left, const engine::Node* coinIcon) {
     return right - kScreenMargin - left;
 }
 
-// A number that fits keeps its size; a longer one is scaled down to fit.
+}  // namespace
+
 void fitWidth(engine::Label* label, float room) {
     const float width = label->getContentSize().width;
     label->setSmoothScaling(true);
     label->setScale(width > room && width > 0 ? room / width : 1.0f);
 }
-
-}  // namespace
 
 void placeBesideCoin(engine::Label* moneyLabel, const engine::Node* coinIcon) {
     const float left = coinLabelLeft(coinIcon);
@@ -179,6 +179,9 @@ engine::Label* addButtonLabel(engine::Node* button, const std::string& text, con
     engine::Label* label = engine::Label::createWithTTF(text, font, size);
     const engine::Size face = button->getContentSize();
     label->setPosition(face.width / 2, face.height / 2 - 3);
+    // The pictures' faces end short of their drop shadows; a label keeps
+    // clear of the face's rounded ends.
+    fitWidth(label, face.width - kButtonLabelMargin * 2);
     button->addChild(label);
     return label;
 }

@@ -76,7 +76,11 @@ void growBesideCoin(engine::Label* coinLabel, const engine::Node* coinIcon);
 // Shows the saved coins on the coin label and places it (every frame).
 void showMoney(engine::Label* moneyLabel, const engine::Node* coinIcon);
 
-// A label centred on a button (3 points low, where the pictures' faces are).
+// A label that fits `room` keeps its size; a longer one is scaled down to it.
+void fitWidth(engine::Label* label, float room);
+
+// A label centred on a button (3 points low, where the pictures' faces are),
+// scaled down if it would run into the button's ends.
 engine::Label* addButtonLabel(engine::Node* button, const std::string& text, const std::string& font, float size);
 
 // Every menu sound is a one-shot effect.

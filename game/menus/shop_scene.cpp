@@ -26,6 +26,7 @@ constexpr engine::Color3B kYellow(255, 255, 0);
 constexpr int kLastType = Config::kVehicleCount - 1;
 constexpr float kSpacing = 310;
 constexpr double kStepSeconds = 0.2;
+constexpr float kNameRoom = 320;  // the name board over the display, less its rim
 
 // The centre vehicle stands large and opaque, its neighbours small and faded.
 float scaleAt(bool centre) { return centre ? 1.0f : 0.5f; }
@@ -127,7 +128,10 @@ void ShopScene::_addBuyButtons() {
 // Name, price and the button of the centre vehicle: price (locked), SELECT
 // (unlocked) or SELECTED (the chosen one).
 void ShopScene::_changeLabel() {
-    if (const VehicleInfo* vehicle = Config::vehicle(currentIndex)) nameLabel->setString(vehicle->shopName);
+    if (const VehicleInfo* vehicle = Config::vehicle(currentIndex)) {
+        nameLabel->setString(vehicle->shopName);
+        menus::fitWidth(nameLabel, kNameRoom);
+    }
     priceLabel->setString(std::to_string(Config::getCoinByID(currentIndex)));
     if (keys::selected() == currentIndex) {
         selectButton->setFrameResources("banner_btn_selected.png", "banner_btn_selected.png");

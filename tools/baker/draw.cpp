@@ -216,4 +216,13 @@ void groundShadow(cairo_t* cr, double cx, double cy, double rx, double ry, doubl
   cairo_restore(cr);
 }
 
+void starPath(cairo_t* cr, double cx, double cy, double r) {
+  cairo_new_sub_path(cr);
+  for (int i = 0; i < 10; ++i) {
+    const double a = -M_PI / 2 + i * M_PI / 5, d = i % 2 ? r * 0.45 : r;
+    cairo_line_to(cr, cx + d * std::cos(a), cy + d * std::sin(a));
+  }
+  cairo_close_path(cr);
+}
+
 }  // namespace baker

@@ -48,6 +48,8 @@ void paintWheel(cairo_t* cr, double cx, double cy, double r, Colour rim, double 
 void withDropShadow(cairo_t* cr, double dx, double dy, double blur, const std::function<void()>& art);
 // Draws only the shape of `art`, filled with one colour (lock pictures).
 void silhouette(cairo_t* cr, Colour fill, const std::function<void()>& art);
+// A five-pointed star path centred at (cx, cy), `r` to its points.
+void starPath(cairo_t* cr, double cx, double cy, double r);
 // A soft flat ellipse shadow (ground shadows are their own pictures).
 void groundShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha);
 

@@ -76,12 +76,13 @@ void backArrow(cairo_t* cr) {
   withDropShadow(cr, 3, 4, 3, [&] { arrowGlyph(cr, 44, 40, 72, pal::white, 0); });
 }
 
-// The SOUND / MUSIC switches: the page centres an "ON" / "OFF" label (about
-// 75 wide) on the picture 3 points below its middle, so the middle stays
-// clear: a coloured pill with a small knob in the end cap, right and green
-// when on, left and grey when off. At x 130 and 360 on the 480-wide page a
-// width of 200 leaves 30 between them and at the page's edges.
-constexpr int kSwitchW = 200, kSwitchH = 92;
+// The SOUND / MUSIC switches: the page centres an "ON" / "OFF" label (75
+// and 95 wide) on the picture 3 points below its middle, so the middle stays
+// clear: a coloured pill with a small knob sitting in the end cap, right and
+// green when on, left and grey when off, at least 8 points clear of the
+// longer label. At x 130 and 360 on the 480-wide page a width of 218 leaves
+// 12 between them and at the page's edges.
+constexpr int kSwitchW = 218, kSwitchH = 92;
 
 void settingsSwitch(cairo_t* cr, bool on) {
   const double faceW = kSwitchW - 12, faceH = 78, top = 6, cap = faceH / 2;
@@ -90,10 +91,10 @@ void settingsSwitch(cairo_t* cr, bool on) {
     paintShape(cr, on ? pal::grassDark : pal::steelDark.darker(0.25), 4);
     // The groove the knob runs in, a shade darker, keeps the pill from
     // looking like a plain button.
-    roundedRect(cr, 14, top + 10, faceW - 20, faceH - 20, cap - 10);
+    roundedRect(cr, 12, top + 8, faceW - 16, faceH - 16, cap - 8);
     fillPath(cr, pal::outline.withAlpha(0.18));
-    const double knob = on ? 4 + faceW - cap : 4 + cap;
-    circlePath(cr, knob, top + cap, 18);
+    const double knob = on ? 4 + faceW - 30 : 4 + 30;
+    circlePath(cr, knob, top + cap, 17);
     paintShape(cr, pal::white, 3.5);
   });
 }
@@ -102,37 +103,60 @@ void settingsSwitch(cairo_t* cr, bool on) {
 // edge, where the score sits 40 points up; the results screen hangs it 30
 // below the top edge whole, with the score at 105, "BEST" at 52 and the best
 // score at 20, so it is 214 high to keep the score's label on the screen.
+// The body runs down to the picture's bottom edge and its inner box holds
+// the lowest 78 points, so the best score, "BEST" and the ride's score all
+// sit inside it.
 void header(cairo_t* cr) {
-  withDropShadow(cr, 3, 5, 4, [&] {
-    cairo_new_path(cr);
-    cairo_move_to(cr, 6, 0);
-    cairo_line_to(cr, 290, 0);
-    cairo_line_to(cr, 290, 164);
-    cairo_curve_to(cr, 290, 194, 270, 204, 240, 204);
-    cairo_line_to(cr, 56, 204);
-    cairo_curve_to(cr, 26, 204, 6, 194, 6, 164);
-    cairo_close_path(cr);
-    paintShape(cr, pal::navy, 4);
-    roundedRect(cr, 24, 136, 248, 56, 26);
-    fillPath(cr, pal::navy.darker(0.25));
-  });
-}
-
-// The backing the shop hangs its vehicle name on (stretched to a third of
-// the screen's width).
-// The banner hangs from the top edge; the shop writes the vehicle's name a
-// third of the way down it, so it is tall enough to put the name below the
-// top row's back button and coin counter.
-void centreBacking(cairo_t* cr) {
   cairo_new_path(cr);
   cairo_move_to(cr, 4, 0);
-  cairo_line_to(cr, 116, 0);
-  cairo_line_to(cr, 116, 444);
-  cairo_line_to(cr, 60, 476);
-  cairo_line_to(cr, 4, 444);
+  cairo_line_to(cr, 296, 0);
+  cairo_line_to(cr, 296, 176);
+  cairo_curve_to(cr, 296, 200, 282, 212, 258, 212);
+  cairo_line_to(cr, 42, 212);
+  cairo_curve_to(cr, 18, 212, 4, 200, 4, 176);
+  cairo_close_path(cr);
+  paintShape(cr, pal::navy, 4);
+  // The inner box, sunk: a darker face with a shaded top lip.
+  roundedRect(cr, 20, 130, 260, 74, 28);
+  fillPath(cr, pal::navy.darker(0.3));
+  roundedRect(cr, 20, 130, 260, 10, 5);
+  fillPath(cr, pal::outline.withAlpha(0.35));
+  // A gold rim line and two studs along the upper part.
+  roundedRect(cr, 14, 6, 272, 116, 18);
+  setColour(cr, pal::gold.withAlpha(0.55));
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  for (double x : {34.0, 266.0}) {
+    circlePath(cr, x, 112, 5);
+    fillPath(cr, pal::gold.withAlpha(0.8));
+  }
+}
+
+// The banner the shop hangs its vehicle name on (stretched to a third of
+// the screen's width); the name is written a third of the way down the
+// picture, below the top row's back button and coin counter. The banner
+// ends in a swallowtail a little below the name; the rest of the picture
+// is clear, so it does not hang down behind the vehicles as an empty block.
+constexpr double kBannerEnd = 236;
+
+void centreBacking(cairo_t* cr) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, 6, 0);
+  cairo_line_to(cr, 114, 0);
+  cairo_line_to(cr, 114, kBannerEnd);
+  cairo_line_to(cr, 60, kBannerEnd - 30);
+  cairo_line_to(cr, 6, kBannerEnd);
   cairo_close_path(cr);
   paintShape(cr, pal::purple, 4);
-  cairo_rectangle(cr, 12, 0, 96, 10);
+  // Gold braid down both edges and a lit band at the top.
+  for (double x : {16.0, 104.0}) {
+    cairo_move_to(cr, x, 0);
+    cairo_line_to(cr, x, kBannerEnd - 12);
+  }
+  setColour(cr, pal::gold);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, 20, 0, 80, 10);
   fillPath(cr, pal::white.withAlpha(0.3));
 }
 
@@ -160,6 +184,22 @@ void resultsBand(cairo_t* cr) {
   paintShape(cr, pal::red, 4);
   cairo_rectangle(cr, 56, 20, 284, 10);
   fillPath(cr, pal::white.withAlpha(0.25));
+  // Stitching along both edges and a row of gold stars (the mirrored half
+  // continues them to the centre).
+  for (double y : {24.0, 84.0}) {
+    cairo_move_to(cr, 60, y);
+    cairo_line_to(cr, 344, y);
+  }
+  const double dash[] = {8, 6};
+  cairo_set_dash(cr, dash, 2, 0);
+  setColour(cr, pal::cream.withAlpha(0.8));
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  for (double x : {110.0, 190.0, 270.0}) {
+    starPath(cr, x, 55, 13);
+    paintShape(cr, pal::gold, 2.5);
+  }
 }
 
 // One leg of the easel under the talking head; the screen mirrors it for
@@ -198,11 +238,13 @@ void addMenuPictures(PictureList& list) {
   list.push_back({"settings_switch_on.png", kSwitchW, kSwitchH, [](cairo_t* cr) { settingsSwitch(cr, true); }});
   list.push_back({"settings_switch_off.png", kSwitchW, kSwitchH, [](cairo_t* cr) { settingsSwitch(cr, false); }});
   // Centred at x 245 on the 480-wide side page, it carries "SHARE SCREENSHOT"
-  // (435 wide at the label's size), so it is nearly the page's width with
-  // small corners.
-  list.push_back(pillButton("settings_button2.png", 470, 104, pal::teal, false, 26));
-  list.push_back(pillButton("banner_btn_main.png", 300, 104, pal::purple, false));
-  list.push_back(pillButton("banner_btn_main_pressed.png", 300, 104, pal::purple, true));
+  // (435 wide at the label's size; the label is fitted inside the face), so
+  // it is nearly the page's width with small corners, and keeps clear of
+  // the page's edge at 475.
+  list.push_back(pillButton("settings_button2.png", 456, 104, pal::teal, false, 26));
+  // SELECT stands on the shop's purple floor: a deep teal, not a purple.
+  list.push_back(pillButton("banner_btn_main.png", 300, 104, pal::tealDark, false));
+  list.push_back(pillButton("banner_btn_main_pressed.png", 300, 104, pal::tealDark, true));
   list.push_back(pillButton("banner_btn_selected.png", 300, 104, pal::grassDark, false));
   list.push_back(priceButton("banner_btn_price.png", false));
   list.push_back(priceButton("banner_btn_price_pressed.png", true));

@@ -44,7 +44,7 @@ void settingsPage(cairo_t* cr) {
     fillPath(cr, pal::white.withAlpha(s.between(0.2, 0.6)));
   }
   // A darker edge where the page meets the main page.
-  cairo_rectangle(cr, kPage - 8, 0, 8, kPanelH);
+  cairo_rectangle(cr, kPage - 5, 0, 5, kPanelH);
   fillPath(cr, pal::outline.withAlpha(0.5));
 }
 
@@ -75,10 +75,24 @@ void skyline(cairo_t* cr, double x0, double x1, double baseRow, uint32_t seed, C
   }
 }
 
-// The strip along the bottom that the button row sits on.
+// The strip along the bottom that the button row sits on (its icons at x
+// 83 to 557, 90 wide): a stitched seam along its top and a row of small
+// studs between the icons' places, so the bar is not a bare block where a
+// screen has only one or two icons.
 void buttonBand(cairo_t* cr) {
   roundedRect(cr, kPage + 10, 1020, 620, 130, 40);
   paintShape(cr, pal::navy.withAlpha(0.85), 4);
+  roundedRect(cr, kPage + 24, 1032, 592, 80, 30);
+  const double dash[] = {10, 7};
+  cairo_set_dash(cr, dash, 2, 0);
+  setColour(cr, pal::lilac.withAlpha(0.45));
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  for (double x = kPage + 60; x < kPanelW - 40; x += 37) {
+    circlePath(cr, x, 1124, 3);
+    fillPath(cr, pal::lilac.withAlpha(0.35));
+  }
 }
 
 void homePanel(cairo_t* cr) {
@@ -140,6 +154,27 @@ void shopPanel(cairo_t* cr) {
   paintFlat(cr, pal::lilac.lighter(0.2));
   cairo_rectangle(cr, left, 700, w, kPanelH - 700);
   paintFlat(cr, pal::purple.lighter(0.1));
+  // The shop floor in front of the display: tiles running away to the back,
+  // so the middle of the screen is a floor, not a flat block.
+  for (int row = 0; row < 5; ++row) {
+    const double y0 = 712 + row * row * 14 + row * 20, y1 = 712 + (row + 1) * (row + 1) * 14 + (row + 1) * 20;
+    for (int col = -8; col < 8; ++col) {
+      if ((row + col) % 2 == 0) continue;
+      const double spread0 = 1.0 + row * 0.35, spread1 = 1.0 + (row + 1) * 0.35;
+      polygonPath(cr, {{800 + col * 46 * spread0, y0}, {800 + (col + 1) * 46 * spread0, y0},
+                       {800 + (col + 1) * 46 * spread1, y1}, {800 + col * 46 * spread1, y1}});
+    }
+  }
+  fillPath(cr, pal::purple.darker(0.08).withAlpha(0.5));
+  // The name board over the display: the vehicle's name (up to about 330
+  // wide, two lines for the piggy bank, centred at row 160 under the
+  // banner) reads on it, between the back button and the coin counter.
+  roundedRect(cr, 626, 116, 348, 92, 16);
+  paintShape(cr, pal::navy.darker(0.15), 4);
+  roundedRect(cr, 634, 124, 332, 76, 12);
+  setColour(cr, pal::gold.withAlpha(0.6));
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
   for (double x = left; x < kPanelW + 40; x += 80) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + 40, 250, 40, 0, M_PI);
