@@ -8,8 +8,10 @@
 namespace engine {
 namespace {
 
-LogSink& sink() {
-    static LogSink s;
+// The log's one sink (stderr when empty), like stderr itself shared by
+// every engine of the process.
+LogEntrySink& sink() {
+    static LogEntrySink s;
     return s;
 }
 
@@ -23,7 +25,7 @@ char levelLetter(LogLevel level) {
 }
 
 // A log entry is one line: newlines inside the message become spaces.
-void emit(LogLevel level, const char* tag, const char* fmt, va_list args) {
+void emit(LogLevel level, LogId id, const char* tag, const char* fmt, va_list args) {
     char buffer[1024];
     vsnprintf(buffer, sizeof buffer, fmt, args);
     std::string message(buffer);
@@ -32,7 +34,8 @@ void emit(LogLevel level, const char* tag, const char* fmt, va_list args) {
         if (c == '\n' || c == '\r') c = ' ';
     const char* safeTag = tag ? tag : "";
     if (sink()) {
-        sink()(level, safeTag, message);
+        const std::string tagText(safeTag);
+        sink()(LogEntry{level, id, tagText, message});
         return;
     }
     fprintf(stderr, "%c/%s: %s\n", levelLetter(level), safeTag, message.c_str());
@@ -43,24 +46,39 @@ void emit(LogLevel level, const char* tag, const char* fmt, va_list args) {
 void logDebug(const char* tag, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    emit(LogLevel::Debug, tag, fmt, args);
+    emit(LogLevel::Debug, LogId::None, tag, fmt, args);
     va_end(args);
 }
 
 void logInfo(const char* tag, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    emit(LogLevel::Info, tag, fmt, args);
+    emit(LogLevel::Info, LogId::None, tag, fmt, args);
     va_end(args);
 }
 
 void logError(const char* tag, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    emit(LogLevel::Error, tag, fmt, args);
+    emit(LogLevel::Error, LogId::None, tag, fmt, args);
     va_end(args);
 }
 
-void setLogSink(LogSink s) { sink() = std::move(s); }
+void logErrorItem(LogId id, const char* tag, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    emit(LogLevel::Error, id, tag, fmt, args);
+    va_end(args);
+}
+
+void setLogEntrySink(LogEntrySink s) { sink() = std::move(s); }
+
+void setLogSink(LogSink s) {
+    if (!s) {
+        sink() = nullptr;
+        return;
+    }
+    sink() = [plain = std::move(s)](const LogEntry& e) { plain(e.level, e.tag, e.message); };
+}
 
 }  // namespace engine

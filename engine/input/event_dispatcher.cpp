@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/base/log.h"
+#include "engine/base/assert.h"
 #include "engine/runner/director.h"
 #include "engine/scene/node.h"
 
@@ -43,10 +43,8 @@ EventListenerKeyboard* EventListenerKeyboard::create() { return new EventListene
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerKeyboard* listener, Node* node) {
     if (!listener || !node) return;
-    if (listener->node_) {
-        logError("engine", "a key listener can be added to one node only");
+    if (!ENGINE_ASSERT(!listener->node_, LogId::ListenerOnTwoNodes, "a key listener can be added to one node only"))
         return;
-    }
     listener->node_ = node;
     keyListeners_.emplace_back(listener);
 }
@@ -74,10 +72,8 @@ void EventDispatcher::keyPressed(Key key) {
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node) {
     if (!listener || !node) return;
-    if (listener->node_) {
-        logError("engine", "a touch listener can be added to one node only");
+    if (!ENGINE_ASSERT(!listener->node_, LogId::ListenerOnTwoNodes, "a touch listener can be added to one node only"))
         return;
-    }
     listener->node_ = node;
     listeners_.emplace_back(listener);
 }

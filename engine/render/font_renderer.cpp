@@ -62,7 +62,7 @@ TTF_Font* fontFor(const std::string& file, int pointSize, int outline = 0) {
     TTF_Font* font = FileUtils::get().isFileExist(path) ? TTF_OpenFont(path.c_str(), pointSize) : nullptr;
     if (!font) {
         if (reportedMissing().insert(file).second)
-            logError("font", "cannot open font \"%s\" (%s): using DejaVu Sans", file.c_str(), path.c_str());
+            logErrorItem(LogId::FontMissing, "font", "cannot open font \"%s\" (%s): using DejaVu Sans", file.c_str(), path.c_str());
         font = openFallback(pointSize);
         if (!font) return nullptr;
     }

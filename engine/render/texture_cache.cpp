@@ -83,7 +83,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     auto failed = failed_.find(path);
     if (failed != failed_.end() && !failed->second.reported) {
         failed->second.reported = true;
-        logError("texture", "cannot load picture \"%s\" (%s: %s): showing a placeholder", file.c_str(), path.c_str(),
+        logErrorItem(LogId::PictureMissing, "texture", "cannot load picture \"%s\" (%s: %s): showing a placeholder", file.c_str(), path.c_str(),
                  failed->second.why.c_str());
     }
     if (!placeholder_) placeholder_ = Texture::createWithSurface(makeCheckerSurface(), "<placeholder>", true);

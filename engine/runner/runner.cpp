@@ -2,6 +2,7 @@
 #include "engine/runner/runner.h"
 
 #include "engine/render/renderer.h"
+#include "engine/base/assert.h"
 #include "engine/runner/director.h"
 
 namespace engine {
@@ -61,11 +62,16 @@ void Runner::event(const InputEvent& event) {
     input.push(input.nextFrame(), event);
 }
 
+// Hosts call these on a change only; the app is sent each once per pause.
 void Runner::background() {
+    ENGINE_ASSERT(!inBackground_, LogId::UnbalancedPause, "background: the app is in the background already");
+    inBackground_ = true;
     if (app_) app_->applicationDidEnterBackground();
 }
 
 void Runner::foreground() {
+    ENGINE_ASSERT(inBackground_, LogId::UnbalancedPause, "foreground: the app was not in the background");
+    inBackground_ = false;
     if (app_) app_->applicationWillEnterForeground();
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/actions/action.h"
+#include "engine/base/assert.h"
 #include "engine/input/touch.h"
 #include "engine/runner/director.h"
 
@@ -131,7 +132,9 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 }
 
 void Node::addChild(Node* child, int zOrder) {
-    if (!child || child == this || child->parent_) return;
+    if (!child || child == this) return;
+    if (!ENGINE_ASSERT(!child->parent_, LogId::DoubleParent, "addChild: the node already has a parent")) return;
+    child->markInTree();
     child->parent_ = this;
     child->zOrder_ = zOrder;
     child->arrival_ = nextArrival();
@@ -182,7 +185,14 @@ void Node::stopOwnWork() {
 
 void Node::cleanup() {
     stopOwnWork();
+    removed_ = true;
     for (const RefPtr<Node>& child : children_) child->cleanup();
+}
+
+void Node::markInTree() {
+    if (!removed_) return;
+    removed_ = false;
+    for (const RefPtr<Node>& child : children_) child->markInTree();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -217,7 +227,10 @@ bool Node::isInRunningScene() const {
 
 // ---- actions and steps ----
 
+// An action on a removed node would run on a tree nobody sees; it still
+// runs where the check does not stop the program, as it always did.
 Action* Node::runAction(Action* action) {
+    ENGINE_ASSERT(!removed_, LogId::ActionOnRemovedNode, "runAction: the node was removed from its tree");
     if (action) Director::get().getActionManager().addAction(action, this);
     return action;
 }

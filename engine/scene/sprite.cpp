@@ -32,7 +32,7 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     if (frame)
         sprite->initWithSpriteFrame(frame);
     else
-        logError("engine", "Sprite::createWithSpriteFrame: no frame, the sprite shows nothing");
+        logErrorItem(LogId::SpriteWithoutFrame, "engine", "Sprite::createWithSpriteFrame: no frame, the sprite shows nothing");
     return sprite;
 }
 

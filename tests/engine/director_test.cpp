@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "engine/actions/action.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/input_queue.h"
 #include "engine/render/renderer.h"
 #include "engine/runner/director.h"
 #include "engine/runner/engine.h"
@@ -308,4 +311,70 @@ TEST_F(DirectorDrawTest, CaptureWritesThePictureOfTheFrameJustDrawn) {
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(saved);
     EXPECT_FALSE(Director::get().mainLoop(kFrame, false));  // nothing waits any more
+}
+
+namespace {
+
+// A node that logs its name when it is drawn and when its step runs.
+struct LoggingNode : Node {
+    LoggingNode(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+    void draw(Renderer&, const Affine&) override { log_.push_back(name_ + ":draw"); }
+    void update(float) override { log_.push_back(name_ + ":step"); }
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+}  // namespace
+
+// The frame order of director.h, in one frame: input, audio notifications,
+// actions (timed callbacks among them), per-frame steps, drawing, captures.
+TEST_F(DirectorDrawTest, OneFrameRunsInputAudioActionsStepsDrawingAndCapturesInThatOrder) {
+    std::vector<std::string> log;
+    RefPtr<Scene> scene(Scene::create());
+    Director::get().runWithScene(scene.get());
+    auto* node = new LoggingNode(log, "node");
+    scene->addChild(node);
+    node->scheduleUpdate();
+    node->runAction(CallFunc::create([&log] { log.push_back("action"); }));
+    EventListenerTouchOneByOne* touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [&log](Touch*, Event*) {
+        log.push_back("input");
+        return false;
+    };
+    Director::get().getEventDispatcher().addEventListenerWithSceneGraphPriority(touch, scene.get());
+    InputQueue& input = Director::get().getInputQueue();
+    input.push(input.nextFrame(), InputEvent::touch(InputEvent::Kind::TouchBegan, 0, {1, 1}));
+    int sound = AudioEngine::play2d("any.wav");  // the silent device ends it at the next drain
+    AudioEngine::setFinishCallback(sound, [&log](int, const std::string&) { log.push_back("audio"); });
+    Director::get().captureScreen("/dev/null", [&log](bool, const std::string&) { log.push_back("capture"); });
+
+    Director::get().mainLoop(kFrame, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"input", "audio", "action", "node:step", "node:draw", "capture"}));
+}
+
+// Children draw around their parent: negative z before it, the rest after
+// it, equal z in the order they were added; a changed z sorts again.
+TEST_F(DirectorDrawTest, ChildrenDrawAroundTheirParentByZThenByArrival) {
+    std::vector<std::string> log;
+    RefPtr<Scene> scene(Scene::create());
+    Director::get().runWithScene(scene.get());
+    auto* parent = new LoggingNode(log, "parent");
+    scene->addChild(parent);
+    struct Child { const char* name; int z; };
+    const Child children[] = {{"b0", 0}, {"under2", -2}, {"over3", 3}, {"under1a", -1}, {"b0later", 0}, {"under1b", -1}};
+    std::vector<LoggingNode*> made;
+    for (const Child& c : children) {
+        made.push_back(new LoggingNode(log, c.name));
+        parent->addChild(made.back(), c.z);
+    }
+    auto drawOrder = [&] {
+        log.clear();
+        Director::get().drawFrame();
+        std::vector<std::string> names;
+        for (const std::string& line : log) names.push_back(line.substr(0, line.find(':')));
+        return names;
+    };
+    EXPECT_EQ(drawOrder(), (std::vector<std::string>{"under2", "under1a", "under1b", "parent", "b0", "b0later", "over3"}));
+    made[0]->setLocalZOrder(5);  // b0 moves to the front
+    EXPECT_EQ(drawOrder(), (std::vector<std::string>{"under2", "under1a", "under1b", "parent", "b0later", "over3", "b0"}));
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/actions/action.h"
+#include "engine/base/assert.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/runner/director.h"
 #include "engine/runner/engine.h"
@@ -220,7 +221,10 @@ TEST_F(NodeTest, DestroyedNodeLeavesTheManagers) {
     Director::get().mainLoop(1.0 / 60, false);  // no step of a dead node
 }
 
+// A contract breach: where it does not stop the program (see assert_test),
+// the second parent is refused and nothing about the child changes.
 TEST_F(NodeTest, ChildWithAParentIsNotAddedTwice) {
+    if (kEngineAssertsStop) GTEST_SKIP() << "the breach stops the program in this build (EngineAssert covers it)";
     RefPtr<Node> first(Node::create()), second(Node::create());
     Node* child = Node::create();
     first->addChild(child, 3, 7);

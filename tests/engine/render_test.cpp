@@ -353,11 +353,13 @@ TEST_F(PictureTest, AMissingPictureGivesThePlaceholderAndOneLogLine) {
     EXPECT_EQ(shown->getPixelsWide(), 64);
     EXPECT_EQ(TextureCache::get().addImage("nowhere.png"), shown);
     EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count(LogId::PictureMissing), 1);
     EXPECT_EQ(log.count("nowhere.png"), 1);
     // A file that is there but is no picture counts as missing too.
     std::ofstream(folder.path("broken.png")) << "not a png";
     EXPECT_TRUE(TextureCache::get().addImage("broken.png")->isPlaceholder());
     EXPECT_EQ(log.count("broken.png"), 1);
+    EXPECT_EQ(log.count(LogId::PictureMissing), 2);
 
     // The checker: magenta and black cells.
     SurfaceTarget target(64, 64, Size(64, 64));
@@ -413,6 +415,7 @@ TEST(FontTest, LinesSplitAtNewlinesAndAMissingFontFallsBack) {
     SDL_Surface* again = renderText("Coins", "NoSuchFont.ttf", 30);
     EXPECT_NE(fallback, nullptr);
     EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count(LogId::FontMissing), 1);
     EXPECT_EQ(log.count("NoSuchFont.ttf"), 1);
     for (SDL_Surface* s : {one, two, fallback, again}) SDL_FreeSurface(s);
     closeFonts();

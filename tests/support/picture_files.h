@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -83,12 +84,15 @@ inline engine::Color4B pixelOfFile(const std::string& path, int x, int y) {
 class LogCapture {
 public:
     LogCapture() {
-        engine::setLogSink([this](engine::LogLevel, const std::string& tag, const std::string& message) {
-            lines_.push_back(tag + ": " + message);
+        engine::setLogEntrySink([this](const engine::LogEntry& e) {
+            lines_.push_back(e.tag + ": " + e.message);
+            ids_.push_back(e.id);
         });
     }
-    ~LogCapture() { engine::setLogSink({}); }
+    ~LogCapture() { engine::setLogEntrySink({}); }
     const std::vector<std::string>& lines() const { return lines_; }
+    // The items logged with this id.
+    int count(engine::LogId id) const { return int(std::count(ids_.begin(), ids_.end(), id)); }
     int count(const std::string& needle) const {
         int n = 0;
         for (const auto& line : lines_) n += line.find(needle) != std::string::npos;
@@ -97,6 +101,7 @@ public:
 
 private:
     std::vector<std::string> lines_;
+    std::vector<engine::LogId> ids_;
 };
 
 }  // namespace testing_pictures

@@ -1,5 +1,7 @@
 // The debug log: one line per call, "D/<tag>: <message>" on stderr.
-// Tests can install a sink to see what was logged.
+// Tests can install a sink to see what was logged; the engine's own items
+// that a test may want to find carry an id (LogId), so a test matches the
+// id rather than the wording.
 #pragma once
 
 #include <functional>
@@ -9,13 +11,37 @@ namespace engine {
 
 enum class LogLevel { Debug, Info, Error };
 
+// The engine's log items that mean something to a caller.
+enum class LogId {
+    None,                 // a plain line
+    PictureMissing,       // a picture could not be loaded: a placeholder shows
+    FontMissing,          // a font could not be opened: DejaVu Sans stands in
+    SpriteWithoutFrame,   // a sprite made from no frame shows nothing
+    ListenerOnTwoNodes,   // a listener already bound to a node was added again
+    DoubleParent,         // addChild of a node that already has a parent
+    ActionOnRemovedNode,  // runAction on a node removed from its tree
+    UnbalancedPause,      // background twice, or foreground without background
+};
+
 // printf-style; the message is one line.
 void logDebug(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void logInfo(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void logError(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// An error with its id.
+void logErrorItem(LogId id, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+
+struct LogEntry {
+    LogLevel level;
+    LogId id;
+    const std::string& tag;
+    const std::string& message;
+};
 
 using LogSink = std::function<void(LogLevel, const std::string& tag, const std::string& message)>;
-// Replaces the stderr output (empty sink restores it). For tests.
+using LogEntrySink = std::function<void(const LogEntry& entry)>;
+// Replaces the stderr output (an empty sink restores it). For tests; one
+// sink at a time, whichever of the two was set last.
 void setLogSink(LogSink sink);
+void setLogEntrySink(LogEntrySink sink);
 
 }  // namespace engine

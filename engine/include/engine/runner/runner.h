@@ -87,6 +87,7 @@ private:
     bool started_ = false;   // the clock has its first reading
     bool finished_ = false;
     bool quit_ = false;
+    bool inBackground_ = false;
     double next_ = 0;
     uint64_t frames_ = 0;
     FrameStats stats_;

@@ -129,7 +129,8 @@ private:
     friend class Director;  // cleans up scenes it lets go of, and forgets every step on reset
     void markTransformDirty();
     void detachChild(Node* child, bool cleanup);
-    void cleanup();  // stops actions, per-frame step and touch listeners, recursively
+    void cleanup();  // stops actions, per-frame step and touch listeners, recursively; marks the subtree removed
+    void markInTree();  // a removed subtree comes back
     void stopOwnWork();
 
     Vec2 position_;
@@ -150,6 +151,7 @@ private:
     mutable Affine local_;
     mutable bool localDirty_ = true;
     bool scheduled_ = false;
+    bool removed_ = false;  // cleaned up on leaving a tree, until added again
 };
 
 }  // namespace engine
