@@ -150,11 +150,14 @@ void Soundtrack::render(int64_t frames, std::vector<float>& out) {
     mixed_ += frames;
 }
 
-void Soundtrack::mixUntil(const std::vector<Event>& events, double until, std::vector<float>& out) {
+void Soundtrack::mixUntil(const backend::RecordingAudioDevice& device, double until, std::vector<float>& out) {
     auto sampleAt = [this](double time) { return int64_t(std::llround((time - start_) * sampleRate_)); };
     const int64_t end = sampleAt(until);
-    for (; nextEvent_ < events.size() && events[nextEvent_].time < until; ++nextEvent_) {
-        const Event& event = events[nextEvent_];
+    const std::deque<Event>& events = device.events();
+    const uint64_t first = device.firstKeptEvent();
+    nextEvent_ = std::max(nextEvent_, first);
+    for (; nextEvent_ < first + events.size() && events[nextEvent_ - first].time < until; ++nextEvent_) {
+        const Event& event = events[nextEvent_ - first];
         if (event.time < start_) continue;  // before the run: not its sound
         render(std::min(sampleAt(event.time), end) - mixed_, out);
         apply(event);

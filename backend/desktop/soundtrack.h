@@ -26,10 +26,10 @@ public:
 
     // Appends to `out` (interleaved stereo) the mix from where the last call
     // ended up to device time `until`, applying the events not yet applied
-    // (they come in time order). A file that cannot be decoded is silent,
+    // (they come in time order; the device keeps the recent ones, more
+    // than a frame ever makes). A file that cannot be decoded is silent,
     // with one log line.
-    void mixUntil(const std::vector<backend::RecordingAudioDevice::Event>& events, double until,
-                  std::vector<float>& out);
+    void mixUntil(const backend::RecordingAudioDevice& device, double until, std::vector<float>& out);
 
     // The loudest sample mixed so far (0 for silence).
     float peak() const { return peak_; }
@@ -50,7 +50,7 @@ private:
 
     int sampleRate_;
     double start_;
-    size_t nextEvent_ = 0;
+    uint64_t nextEvent_ = 0;  // the device's numbering (firstKeptEvent)
     int64_t mixed_ = 0;  // sample pairs so far
     std::map<int, Voice> voices_;
     std::map<std::string, std::unique_ptr<Clip>> clips_;

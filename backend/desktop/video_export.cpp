@@ -33,7 +33,7 @@ bool VideoExport::addFrame(int64_t frame, std::string& error) {
     if (!runner_.readPixels(pixels_, width, height)) return error = "cannot draw the game offscreen", false;
     if (!encoder_.addFrame(pixels_.data(), width, height, error)) return false;
     sound_.clear();
-    soundtrack_.mixUntil(runner_.audio().events(), double(frame + 1) * kFrameTime, sound_);
+    soundtrack_.mixUntil(runner_.audio(), double(frame + 1) * kFrameTime, sound_);
     if (!encoder_.addSound(sound_.data(), int(sound_.size() / 2), error)) return false;
     if (progress_ && (frame % kFramesPerSecond == 0 || frame == frames_)) {
         std::fprintf(progress_, "progress %lld %lld\n", (long long)frame, (long long)frames_);

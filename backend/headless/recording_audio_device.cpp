@@ -22,7 +22,7 @@ RecordingAudioDevice::RecordingAudioDevice() = default;
 
 int RecordingAudioDevice::play(const std::string& file, bool loop, float volume) {
     const int id = nextId_++;
-    events_.push_back({Event::Play, id, file, loop, volume, now_});
+    record({Event::Play, id, file, loop, volume, now_});
     const double duration = durationOf(file);
     if (duration <= 0) {
         finished_.push_back(id);  // nothing to play: over at once, looping or not
@@ -34,13 +34,13 @@ int RecordingAudioDevice::play(const std::string& file, bool loop, float volume)
 
 void RecordingAudioDevice::setVolume(int id, float volume) {
     auto it = sounds_.find(id);
-    events_.push_back({Event::SetVolume, id, it != sounds_.end() ? it->second.file : "", false, volume, now_});
+    record({Event::SetVolume, id, it != sounds_.end() ? it->second.file : "", false, volume, now_});
     if (it != sounds_.end()) it->second.volume = volume;
 }
 
 void RecordingAudioDevice::stop(int id) {
     auto it = sounds_.find(id);
-    events_.push_back({Event::Stop, id, it != sounds_.end() ? it->second.file : "", false, 0, now_});
+    record({Event::Stop, id, it != sounds_.end() ? it->second.file : "", false, 0, now_});
     if (it != sounds_.end()) sounds_.erase(it);
     // Stopped before its end was collected: it no longer counts as ending by
     // itself (the SDL_mixer device drops it the same way).
@@ -49,29 +49,29 @@ void RecordingAudioDevice::stop(int id) {
 
 void RecordingAudioDevice::pause(int id) {
     auto it = sounds_.find(id);
-    events_.push_back({Event::Pause, id, it != sounds_.end() ? it->second.file : "", false, 0, now_});
+    record({Event::Pause, id, it != sounds_.end() ? it->second.file : "", false, 0, now_});
     if (it != sounds_.end()) it->second.paused = true;
 }
 
 void RecordingAudioDevice::resume(int id) {
     auto it = sounds_.find(id);
-    events_.push_back({Event::Resume, id, it != sounds_.end() ? it->second.file : "", false, 0, now_});
+    record({Event::Resume, id, it != sounds_.end() ? it->second.file : "", false, 0, now_});
     if (it != sounds_.end()) it->second.paused = false;
 }
 
 void RecordingAudioDevice::stopAll() {
-    events_.push_back({Event::StopAll, 0, "", false, 0, now_});
+    record({Event::StopAll, 0, "", false, 0, now_});
     sounds_.clear();
     finished_.clear();
 }
 
 void RecordingAudioDevice::pauseAll() {
-    events_.push_back({Event::PauseAll, 0, "", false, 0, now_});
+    record({Event::PauseAll, 0, "", false, 0, now_});
     for (auto& entry : sounds_) entry.second.paused = true;
 }
 
 void RecordingAudioDevice::resumeAll() {
-    events_.push_back({Event::ResumeAll, 0, "", false, 0, now_});
+    record({Event::ResumeAll, 0, "", false, 0, now_});
     for (auto& entry : sounds_) entry.second.paused = false;
 }
 
@@ -108,9 +108,20 @@ std::vector<std::string> RecordingAudioDevice::playedFiles() const {
 }
 
 int RecordingAudioDevice::countPlays(const std::string& file) const {
-    return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const Event& event) {
-        return event.kind == Event::Play && event.file == file;
-    }));
+    auto found = plays_.find(file);
+    return found == plays_.end() ? 0 : found->second;
+}
+
+void RecordingAudioDevice::record(Event event) {
+    if (event.kind == Event::Play) ++plays_[event.file];
+    if (events_.size() == kKeptEvents) events_.pop_front();
+    events_.push_back(std::move(event));
+    ++recorded_;
+}
+
+void RecordingAudioDevice::clearEvents() {
+    events_.clear();
+    plays_.clear();
 }
 
 double RecordingAudioDevice::durationOf(const std::string& file) {

@@ -4,6 +4,8 @@
 // notifications can be tested.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,20 +46,31 @@ public:
     std::vector<int> takeFinished() override;
     void advance(double seconds) override;
 
-    // What tests read.
-    const std::vector<Event>& events() const { return events_; }
-    void clearEvents() { events_.clear(); }
+    // What tests read. The ledger keeps the last kKeptEvents calls only, so
+    // a run of millions of frames holds no more than a short one; the play
+    // counts are exact since the last clearEvents.
+    static constexpr size_t kKeptEvents = 4096;
+    const std::deque<Event>& events() const { return events_; }
+    // How many events were recorded before events().front(): the number of
+    // the first kept event, counting every event since the device was made.
+    uint64_t firstKeptEvent() const { return recorded_ - events_.size(); }
+    void clearEvents();
     // Sounds started and not yet stopped or finished, by id.
     const std::map<int, Sound>& sounds() const { return sounds_; }
     bool isPlaying(int id) const;
-    // Files started (Play events) since the last clearEvents, in order.
+    // Files started (Play events) since the last clearEvents, in order (of
+    // the kept events).
     std::vector<std::string> playedFiles() const;
     int countPlays(const std::string& file) const;
     // Seconds, from the decoded file (cached); 0 when it cannot be read.
     double durationOf(const std::string& file);
 
 private:
-    std::vector<Event> events_;
+    void record(Event event);
+
+    std::deque<Event> events_;
+    std::map<std::string, int> plays_;  // by file, since the last clearEvents
+    uint64_t recorded_ = 0;             // events ever recorded
     std::map<int, Sound> sounds_;
     std::vector<int> finished_;
     std::map<std::string, double> durations_;

@@ -147,6 +147,10 @@ void EventDispatcher::touchBegan(int id, Vec2 location) {
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [id](const ActiveTouch& t) { return t.touch->getId() == id; }),
                    touches_.end());
+    if (touches_.size() >= kMaxLiveTouches) {
+        const Touch& oldest = *touches_.front().touch;
+        deliver(oldest.getId(), oldest.getLocation(), Phase::Cancelled);
+    }
     ActiveTouch active{RefPtr<Touch>(Touch::create(id, location)), {}};
     Event event;
     for (const ListenerRef& l : listenersInPriorityOrder()) {

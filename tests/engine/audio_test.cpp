@@ -3,6 +3,8 @@
 // keeping out of each other's sounds.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -257,7 +259,7 @@ TEST_F(AudioTest, DeviceRecordsEveryCallWithTheVirtualTime) {
     runFrames(6);
     AudioEngine::setVolume(id, 0.2f);
     AudioEngine::stop(id);
-    const std::vector<Event>& events = device->events();
+    const std::deque<Event>& events = device->events();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].kind, Event::Play);
     EXPECT_EQ(events[0].file, half);
@@ -273,5 +275,20 @@ TEST_F(AudioTest, DeviceRecordsEveryCallWithTheVirtualTime) {
     EXPECT_EQ(device->playedFiles(), std::vector<std::string>{half});
 }
 
+// A run of millions of frames keeps a bounded ledger: the oldest calls go,
+// the play counts stay exact, and the numbering tells a reader what went.
+TEST_F(AudioTest, TheDeviceLedgerIsBoundedAndItsPlayCountsExact) {
+    const size_t kept = backend::RecordingAudioDevice::kKeptEvents;
+    for (size_t i = 0; i < 3 * kept; ++i) AudioEngine::stop(AudioEngine::play2d(half, false, 1.0f));
+    EXPECT_EQ(device->events().size(), kept);
+    EXPECT_EQ(device->firstKeptEvent(), 6 * kept - kept);
+    EXPECT_EQ(device->countPlays(half), int(3 * kept));
+    EXPECT_EQ(device->events().back().kind, Event::Stop);
+    device->clearEvents();
+    EXPECT_EQ(device->countPlays(half), 0);
+    EXPECT_EQ(device->firstKeptEvent(), 6 * kept);
+}
+
 }  // namespace
 }  // namespace engine
+

@@ -197,3 +197,25 @@ TEST_F(TouchTest, KeysReachTheListenersOfTheRunningSceneInTheOrderAdded) {
     dispatcher().keyPressed(Key::Left);
     EXPECT_EQ(log, (Log{"scene:left"})) << "a removed node's listener is gone";
 }
+
+// Touches that never end (lost ends, a hostile replay) are bounded: the
+// oldest is cancelled, the newest still get their phases, and the count of
+// live touches never grows past the bound.
+TEST_F(TouchTest, TouchesThatNeverEndAreBoundedOldestCancelledFirst) {
+    Node* pad = child(scene.get(), 0);
+    std::vector<int> cancelled, moved;
+    EventListenerTouchOneByOne* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [](Touch*, Event*) { return true; };
+    l->onTouchMoved = [&](Touch* t, Event*) { moved.push_back(t->getId()); };
+    l->onTouchCancelled = [&](Touch* t, Event*) { cancelled.push_back(t->getId()); };
+    dispatcher().addEventListenerWithSceneGraphPriority(l, pad);
+    const int kTouches = 10000;
+    for (int id = 1; id <= kTouches; ++id) dispatcher().touchBegan(id, {1, 1});
+    EXPECT_EQ(dispatcher().liveTouchCount(), EventDispatcher::kMaxLiveTouches);
+    ASSERT_EQ(cancelled.size(), size_t(kTouches) - EventDispatcher::kMaxLiveTouches);
+    EXPECT_EQ(cancelled.front(), 1);
+    EXPECT_EQ(cancelled.back(), kTouches - int(EventDispatcher::kMaxLiveTouches));
+    dispatcher().touchMoved(kTouches, {2, 2});
+    dispatcher().touchMoved(1, {2, 2});  // cancelled long ago
+    EXPECT_EQ(moved, (std::vector<int>{kTouches}));
+}

@@ -80,6 +80,12 @@ public:
     void keyPressed(Key key);
 
     size_t listenerCount() const { return listeners_.size() + keyListeners_.size(); }
+
+    // A real screen holds a few dozen fingers at most. Beyond this many
+    // touches in progress (ends lost, or a replay that never ends them) the
+    // oldest is cancelled, so finding a touch stays a walk of a short list.
+    static constexpr size_t kMaxLiveTouches = 32;
+    size_t liveTouchCount() const { return touches_.size(); }
     // Forgets every listener and every touch in progress (Director::reset).
     void removeAllListeners();
 
