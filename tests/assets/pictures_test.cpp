@@ -213,6 +213,48 @@ TEST_F(Pictures, VehiclesAreDrawnAtThreeTimesRideSizeAndLocksMatchThem) {
     }
 }
 
+// Pictures meant to meet their neighbours edge to edge, or to run off the
+// screen: tiles of the strips and the sky, the panels, the pads and the
+// banners hung from the top edge, halves mirrored at their inner edge.
+const std::set<std::string>& edgeToEdge() {
+    static const std::set<std::string> names = {
+        "road.png", "grass.png", "tile_grass.png", "back_city.png", "sky_tile.png", "img_home_bg.png",
+        "img_shop_bg.png", "screenTail.png", "gamescene_header.png", "menu_center_back.png", "results_band.png",
+        "results_crutch.png", "ground1.png", "ground2.png", "ground3.png", "ground4.png", "floor1.png", "floor2.png",
+        "floor3.png", "floor4.png", "roof1.png", "roof2.png", "roof3.png"};
+    return names;
+}
+
+// How many pixels of the outermost rows and columns are more than faintly
+// covered.
+int coveredBorderPixels(const std::string& name) {
+    SDL_Surface* loaded = IMG_Load((packageDir() / name).string().c_str());
+    if (!loaded) return -1;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return -1;
+    int covered = 0;
+    const auto alpha = [&](int x, int y) { return static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3]; };
+    for (int x = 0; x < s->w; ++x) covered += (alpha(x, 0) > 40) + (alpha(x, s->h - 1) > 40);
+    for (int y = 1; y + 1 < s->h; ++y) covered += (alpha(0, y) > 40) + (alpha(s->w - 1, y) > 40);
+    SDL_FreeSurface(s);
+    return covered;
+}
+
+// An outline that runs into the picture's border is cut off there: every
+// picture that stands on its own keeps a clear margin.
+TEST_F(Pictures, FreeStandingPicturesKeepTheirOutlinesInside) {
+    std::string cut;
+    int count = 0;
+    for (const std::string& name : manifestNames()) {
+        if (edgeToEdge().count(name)) continue;
+        const int covered = coveredBorderPixels(name);
+        ASSERT_GE(covered, 0) << name;
+        if (covered > 0) cut += " " + name + "(" + std::to_string(covered) + ")", ++count;
+    }
+    EXPECT_TRUE(cut.empty()) << count << " pictures touch their border:" << cut;
+}
+
 // Any storey stands on any other, and any window fits on any storey it may land on.
 TEST_F(Pictures, HousePartsAreInterchangeable) {
     struct Family {

@@ -180,7 +180,7 @@ void addEffectPictures(PictureList& list) {
   list.push_back({"screenTail.png", 32, 32, [](cairo_t* cr) {
                     setColour(cr, pal::white);
                     cairo_paint(cr);
-                  }});
+                  }, true});
 }
 
 }  // namespace baker

@@ -235,8 +235,10 @@ void roofWindow(cairo_t* cr, int kind) {
   }
 }
 
-// A house part drawn at the slot's size, baked smaller and veiled.
-void addPart(PictureList& list, const std::string& name, int w, int h, std::function<void(cairo_t*)> draw) {
+// A house part drawn at the slot's size, baked smaller and veiled; storeys
+// stand edge to edge on one another.
+void addPart(PictureList& list, const std::string& name, int w, int h, std::function<void(cairo_t*)> draw,
+             bool edgeToEdge = false) {
   const int bakedW = static_cast<int>(std::lround(w * kBakedScale));
   const int bakedH = static_cast<int>(std::lround(h * kBakedScale));
   list.push_back({name, bakedW, bakedH, [=](cairo_t* cr) {
@@ -248,7 +250,8 @@ void addPart(PictureList& list, const std::string& name, int w, int h, std::func
                     setColour(cr, pal::skyHaze.withAlpha(kHaze));
                     cairo_paint(cr);
                     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-                  }});
+                  },
+                  edgeToEdge});
 }
 
 }  // namespace
@@ -257,12 +260,12 @@ void addHousePictures(PictureList& list) {
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i + 1);
     addPart(list, "ground" + n + ".png", kSlotW, kGroundH,
-            [i](cairo_t* cr) { storey(cr, kFacades[i], kGroundH, true, 40 + i); });
+            [i](cairo_t* cr) { storey(cr, kFacades[i], kGroundH, true, 40 + i); }, true);
     addPart(list, "floor" + n + ".png", kSlotW, kFloorH,
-            [i](cairo_t* cr) { storey(cr, kFacades[(i + 1) % 4], kFloorH, false, 50 + i); });
+            [i](cairo_t* cr) { storey(cr, kFacades[(i + 1) % 4], kFloorH, false, 50 + i); }, true);
   }
   for (int i = 0; i < 3; ++i) {
-    addPart(list, "roof" + std::to_string(i + 1) + ".png", kSlotW, kRoofH, [i](cairo_t* cr) { roof(cr, i); });
+    addPart(list, "roof" + std::to_string(i + 1) + ".png", kSlotW, kRoofH, [i](cairo_t* cr) { roof(cr, i); }, true);
   }
   for (int i = 0; i < 7; ++i) {
     const std::string n = std::to_string(i + 1);

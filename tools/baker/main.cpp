@@ -11,6 +11,7 @@
 
 #include "contact_sheet.h"
 #include "manifest.h"
+#include "margin.h"
 #include "picture.h"
 
 namespace {
@@ -29,15 +30,6 @@ baker::PictureList allPictures() {
   return list;
 }
 
-cairo_surface_t* render(const baker::Picture& p) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height);
-  cairo_t* cr = cairo_create(surface);
-  p.draw(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  return surface;
-}
-
 // Pictures are independent, so they are drawn on every core; each worker takes
 // the next undrawn index.
 bool bakeAll(const baker::PictureList& pictures, const std::string& folder, std::vector<baker::Baked>& baked) {
@@ -46,7 +38,7 @@ bool bakeAll(const baker::PictureList& pictures, const std::string& folder, std:
   std::atomic<bool> ok{true};
   auto worker = [&] {
     for (size_t i = next++; i < pictures.size(); i = next++) {
-      cairo_surface_t* s = render(pictures[i]);
+      cairo_surface_t* s = baker::renderPicture(pictures[i]);
       const std::string path = folder + "/" + pictures[i].name;
       if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
           cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS) {

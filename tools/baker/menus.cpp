@@ -248,12 +248,12 @@ void addMenuPictures(PictureList& list) {
   list.push_back(pillButton("banner_btn_selected.png", 300, 104, pal::grassDark, false));
   list.push_back(priceButton("banner_btn_price.png", false));
   list.push_back(priceButton("banner_btn_price_pressed.png", true));
-  list.push_back({"gamescene_header.png", 300, 214, header});
-  list.push_back({"menu_center_back.png", 120, 480, centreBacking});
+  list.push_back({"gamescene_header.png", 300, 214, header, true});  // its top is above the screen
+  list.push_back({"menu_center_back.png", 120, 480, centreBacking, true});  // hung from the top edge
   list.push_back({"btn_lane.png", 140, 140, [](cairo_t* cr) { touchButton(cr, false); }});
   list.push_back({"btn_jump.png", 140, 140, [](cairo_t* cr) { touchButton(cr, true); }});
-  list.push_back({"results_band.png", 344, 120, resultsBand});
-  list.push_back({"results_crutch.png", 300, 264, easelLeg});
+  list.push_back({"results_band.png", 344, 120, resultsBand, true});  // meets its mirror image
+  list.push_back({"results_crutch.png", 300, 264, easelLeg, true});  // meets its mirror image
   list.push_back({"sharing_frame.png", 364, 444, photoFrame});
 }
 

@@ -222,8 +222,8 @@ void desktopIcon(cairo_t* cr) {
 }  // namespace
 
 void addPanelPictures(PictureList& list) {
-  list.push_back({"img_home_bg.png", kPanelW, kPanelH, homePanel});
-  list.push_back({"img_shop_bg.png", kPanelW, kPanelH, shopPanel});
+  list.push_back({"img_home_bg.png", kPanelW, kPanelH, homePanel, true});
+  list.push_back({"img_shop_bg.png", kPanelW, kPanelH, shopPanel, true});
   list.push_back({"icon.png", 256, 256, desktopIcon});
 }
 

@@ -1,5 +1,8 @@
 // One picture of the package: its file name, its size in points and the
 // function that draws it on a cleared canvas of that size (y grows downwards).
+// A picture stands free unless it is marked edge to edge (tiles, panels,
+// halves that meet their mirror image): the baker keeps a free-standing
+// picture's drawing clear of its border so no outline is cut (margin.h).
 #pragma once
 
 #include <cairo.h>
@@ -15,6 +18,7 @@ struct Picture {
   int width;
   int height;
   std::function<void(cairo_t*)> draw;
+  bool edgeToEdge = false;
 };
 
 using PictureList = std::vector<Picture>;

@@ -311,11 +311,11 @@ void cloud(cairo_t* cr) {
 }  // namespace
 
 void addStreetPictures(PictureList& list) {
-  list.push_back({"road.png", kRoadW, kRoadH, road});
-  list.push_back({"grass.png", kGrassW, kGrassH, [](cairo_t* cr) { grassTile(cr, kGrassW, kGrassH, 3, kWrapStep, 50); }});
-  list.push_back({"tile_grass.png", 100, 100, [](cairo_t* cr) { grassTile(cr, 100, 100, 5, 0, 0); }});
-  list.push_back({"back_city.png", int(kCityW), int(kCityH), city});
-  list.push_back({"sky_tile.png", 32, 512, skyTile});
+  list.push_back({"road.png", kRoadW, kRoadH, road, true});
+  list.push_back({"grass.png", kGrassW, kGrassH, [](cairo_t* cr) { grassTile(cr, kGrassW, kGrassH, 3, kWrapStep, 50); }, true});
+  list.push_back({"tile_grass.png", 100, 100, [](cairo_t* cr) { grassTile(cr, 100, 100, 5, 0, 0); }, true});
+  list.push_back({"back_city.png", int(kCityW), int(kCityH), city, true});
+  list.push_back({"sky_tile.png", 32, 512, skyTile, true});
   list.push_back({"back_bush.png", 140, 84, [](cairo_t* cr) { bushShape(cr, 140, 84, 21, pal::leaf, 3); }});
   list.push_back({"back_pole.png", 36, 300, streetLamp});
   list.push_back({"cloud.png", 300, 140, cloud});

@@ -3,6 +3,8 @@
 // vehicle picture, since both stand at the same body position) and its ground
 // shadow. Vehicles are shown at a scale of 0.3 in the ride, so they are drawn
 // about three times their on-screen size (300 to 450 wide).
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,43 @@ void drawWhole(cairo_t* cr, const Vehicle& v) {
   }
 }
 
+// A padlock: gold body, keyhole, steel shackle; (cx, cy) the body's centre.
+void padlock(cairo_t* cr, double cx, double cy, double size) {
+  const double bw = size, bh = size * 0.78, line = size * 0.09;
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx - bw * 0.28, cy - bh * 0.4);
+  cairo_arc(cr, cx, cy - bh * 0.62, bw * 0.28, M_PI, 2 * M_PI);
+  cairo_line_to(cr, cx + bw * 0.28, cy - bh * 0.4);
+  setColour(cr, pal::outline);
+  cairo_set_line_width(cr, size * 0.11 + 2 * line);
+  cairo_stroke_preserve(cr);
+  setColour(cr, pal::steel);
+  cairo_set_line_width(cr, size * 0.11);
+  cairo_stroke(cr);
+  roundedRect(cr, cx - bw / 2, cy - bh / 2, bw, bh, size * 0.14);
+  paintShape(cr, pal::gold, line);
+  circlePath(cr, cx, cy - bh * 0.08, size * 0.1);
+  fillPath(cr, pal::outline);
+  polygonPath(cr, {{cx - size * 0.05, cy - bh * 0.05}, {cx + size * 0.05, cy - bh * 0.05}, {cx + size * 0.07, cy + bh * 0.28},
+                   {cx - size * 0.07, cy + bh * 0.28}});
+  fillPath(cr, pal::outline);
+}
+
+// The locked look: the vehicle's dark silhouette, a little smaller than the
+// vehicle and standing on the same ground (so a wide one keeps clear of the
+// home screen's arrows), with a padlock on it.
+void lockedLook(cairo_t* cr, const Vehicle& v) {
+  constexpr double kLockedScale = 0.8;
+  cairo_save(cr);
+  cairo_translate(cr, v.width / 2.0, v.height);
+  cairo_scale(cr, kLockedScale, kLockedScale);
+  cairo_translate(cr, -v.width / 2.0, -v.height);
+  silhouette(cr, hex(0x3A3160), [&] { drawWhole(cr, v); });
+  cairo_restore(cr);
+  const double size = std::min(v.width, v.height) * 0.32;
+  padlock(cr, v.width / 2.0, v.height * 0.55, std::max(40.0, size));
+}
+
 }  // namespace
 
 void addVehiclePictures(PictureList& list) {
@@ -81,7 +120,7 @@ void addVehiclePictures(PictureList& list) {
     const std::string number = std::to_string(v.number);
     if (v.number > 1) {
       list.push_back({"img_item_" + number + "_lock.png", v.width, v.height, [&v](cairo_t* cr) {
-                        silhouette(cr, hex(0x3A3160), [&] { drawWhole(cr, v); });
+                        lockedLook(cr, v);
                       }});
     }
     const int w = v.width + 40, h = 90;

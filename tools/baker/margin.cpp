@@ -1,0 +1,73 @@
+// Margins: draw with room around, measure the ink, draw again scaled if needed.
+#include "margin.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace baker {
+
+namespace {
+
+constexpr int kInkAlpha = 8;  // of 255: fainter than this is not ink
+
+struct Ink {
+  int minX, minY, maxX, maxY;  // inclusive; minX > maxX when there is none
+};
+
+Ink inkOf(cairo_surface_t* s) {
+  cairo_surface_flush(s);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  Ink ink{w, h, -1, -1};
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x) {
+      if ((row[x] >> 24) <= kInkAlpha) continue;
+      ink.minX = std::min(ink.minX, x), ink.maxX = std::max(ink.maxX, x);
+      ink.minY = std::min(ink.minY, y), ink.maxY = std::max(ink.maxY, y);
+    }
+  }
+  return ink;
+}
+
+cairo_surface_t* draw(const Picture& p, int w, int h, double offset, double scale) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, offset + p.width / 2.0, offset + p.height / 2.0);
+  cairo_scale(cr, scale, scale);
+  cairo_translate(cr, -p.width / 2.0, -p.height / 2.0);
+  p.draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  return surface;
+}
+
+// The largest scale (at most 1) about the centre that keeps the ink, as
+// drawn with `room` around the picture, inside the margin.
+double fittingScale(const Picture& p, const Ink& ink, double room) {
+  const double cx = room + p.width / 2.0, cy = room + p.height / 2.0;
+  const double halfW = p.width / 2.0 - kBorderMargin, halfH = p.height / 2.0 - kBorderMargin;
+  double scale = 1.0;
+  for (double reach : {cx - ink.minX, ink.maxX + 1 - cx}) {
+    if (reach > halfW) scale = std::min(scale, halfW / reach);
+  }
+  for (double reach : {cy - ink.minY, ink.maxY + 1 - cy}) {
+    if (reach > halfH) scale = std::min(scale, halfH / reach);
+  }
+  return scale;
+}
+
+}  // namespace
+
+cairo_surface_t* renderPicture(const Picture& p) {
+  if (p.edgeToEdge) return draw(p, p.width, p.height, 0, 1.0);
+  const int room = std::max(p.width, p.height) / 4 + 8;
+  cairo_surface_t* roomy = draw(p, p.width + 2 * room, p.height + 2 * room, room, 1.0);
+  const Ink ink = inkOf(roomy);
+  cairo_surface_destroy(roomy);
+  const double scale = ink.maxX < ink.minX ? 1.0 : fittingScale(p, ink, room);
+  return draw(p, p.width, p.height, 0, scale);
+}
+
+}  // namespace baker
