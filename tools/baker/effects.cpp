@@ -1,8 +1,11 @@
 // Small moving things: the spinning coin (6 frames), the flying trash, rain,
-// the vehicles' trail marks and the plain white tile used for touch pads and
+// the vehicles' trail marks and the soft white tile used for touch pads and
 // the photo's paper.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "draw.h"
 #include "picture.h"
@@ -93,20 +96,38 @@ void confetti(cairo_t* cr, int kind, int colour) {
   }
 }
 
+// A rain streak: a long, thin, bright line with a round head, fading up its
+// tail, with a pale blue glow around it so it reads over sky, houses and
+// road alike (rain is not tinted).
+constexpr int kRainW = 12, kRainH = 96;
+
 void rainDrop(cairo_t* cr) {
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 64);
-  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
-  cairo_pattern_add_color_stop_rgba(g, 1, pal::skyHaze.r, pal::skyHaze.g, pal::skyHaze.b, 0.9);
-  roundedRect(cr, 2, 0, 4, 64, 2);
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  const double cx = kRainW / 2.0;
+  for (const auto& [width, colour, alpha] :
+       {std::tuple<double, Colour, double>{7, pal::blue.lighter(0.3), 0.35}, {3, pal::white, 0.95}}) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 2, 0, kRainH - 2);
+    cairo_pattern_add_color_stop_rgba(g, 0, colour.r, colour.g, colour.b, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.7, colour.r, colour.g, colour.b, alpha * 0.6);
+    cairo_pattern_add_color_stop_rgba(g, 1, colour.r, colour.g, colour.b, alpha);
+    roundedRect(cr, cx - width / 2, 2, width, kRainH - 4, width / 2);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+  }
 }
 
-// Wheel marks: short dark dashes on the asphalt.
+// Wheel marks: a short tyre print, a dark dash with the tread's cross
+// ribs, soft enough to sit in the asphalt.
 void wheelMark(cairo_t* cr) {
-  roundedRect(cr, 1, 1, 18, 5, 2.5);
-  fillPath(cr, pal::outline.withAlpha(0.35));
+  roundedRect(cr, 2, 2, 20, 6, 3);
+  fillPath(cr, pal::outline.withAlpha(0.38));
+  for (double x = 5; x < 20; x += 4) {
+    cairo_move_to(cr, x, 3);
+    cairo_line_to(cr, x + 1.5, 7);
+  }
+  setColour(cr, pal::outline.withAlpha(0.3));
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
 }
 
 // Groceries that bounce out of the shopping cart.
@@ -144,15 +165,44 @@ void woodChip(cairo_t* cr, int kind) {
 }
 
 // The hoverboard's glow, laid every frame to make one continuous ribbon.
+// The hoverboard's glow, laid every frame under it: a soft mint puff with a
+// bright core and two sparks, so the trail reads as light left on the road.
 void hoverGlow(cairo_t* cr) {
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 30);
-  cairo_pattern_add_color_stop_rgba(g, 0, pal::mint.r, pal::mint.g, pal::mint.b, 0.0);
-  cairo_pattern_add_color_stop_rgba(g, 0.6, pal::mint.r, pal::mint.g, pal::mint.b, 0.8);
-  cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 1);
-  roundedRect(cr, 0, 0, 24, 30, 8);
+  cairo_pattern_t* g = cairo_pattern_create_radial(14, 24, 1, 14, 24, 13);
+  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.95);
+  cairo_pattern_add_color_stop_rgba(g, 0.35, pal::mint.r, pal::mint.g, pal::mint.b, 0.8);
+  cairo_pattern_add_color_stop_rgba(g, 1, pal::teal.r, pal::teal.g, pal::teal.b, 0);
+  ellipsePath(cr, 14, 24, 12, 10);
   cairo_set_source(cr, g);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
+  for (const auto& [x, y, r] : {std::tuple<double, double, double>{7, 10, 2.2}, {21, 6, 1.6}}) {
+    starPath(cr, x, y, r * 2);
+    fillPath(cr, pal::white.withAlpha(0.85));
+  }
+}
+
+// The touch pads' picture, stretched over each half of the screen's bottom
+// 250 points (and the photo's paper, under the photo): white that fades out
+// towards its top and softly at its sides, so the pads make no hard edge
+// across the screen and no seam between them.
+void touchPad(cairo_t* cr) {
+  constexpr int kW = 64, kH = 64;
+  cairo_surface_t* tile = cairo_get_target(cr);
+  cairo_surface_flush(tile);
+  unsigned char* data = cairo_image_surface_get_data(tile);
+  const int stride = cairo_image_surface_get_stride(tile);
+  for (int y = 0; y < kH; ++y) {
+    const double up = 1.0 - (y + 0.5) / kH;  // 1 at the top row
+    const double fadeUp = 1.0 - up * up * (3 - 2 * up) * 0.9;
+    for (int x = 0; x < kW; ++x) {
+      const double side = std::min(x + 0.5, kW - x - 0.5) / (kW * 0.12);
+      const double fadeSide = side >= 1 ? 1.0 : 0.55 + 0.45 * side * side * (3 - 2 * side);
+      const auto a = static_cast<uint32_t>(std::lround(255 * fadeUp * fadeSide));
+      reinterpret_cast<uint32_t*>(data + y * stride)[x] = a << 24 | a << 16 | a << 8 | a;  // premultiplied white
+    }
+  }
+  cairo_surface_mark_dirty(tile);
 }
 
 }  // namespace
@@ -170,17 +220,14 @@ void addEffectPictures(PictureList& list) {
                       [=](cairo_t* cr) { confetti(cr, kind, colour); }});
     }
   }
-  list.push_back({"fx_rain.png", 8, 64, rainDrop});
-  list.push_back({"trail_mountainboard8.png", 20, 7, wheelMark});
+  list.push_back({"fx_rain.png", kRainW, kRainH, rainDrop});
+  list.push_back({"trail_mountainboard8.png", 24, 10, wheelMark});
   for (int i = 1; i <= 3; ++i) {
     list.push_back({"shopcart_" + std::to_string(i) + ".png", 44, 44, [i](cairo_t* cr) { grocery(cr, i - 1); }});
     list.push_back({"woodcar_" + std::to_string(i) + ".png", 44, 22, [i](cairo_t* cr) { woodChip(cr, i - 1); }});
   }
-  list.push_back({"trail_seegway_character.png", 24, 30, hoverGlow});
-  list.push_back({"screenTail.png", 32, 32, [](cairo_t* cr) {
-                    setColour(cr, pal::white);
-                    cairo_paint(cr);
-                  }, true});
+  list.push_back({"trail_seegway_character.png", 28, 36, hoverGlow});
+  list.push_back({"screenTail.png", 64, 64, touchPad, true});
 }
 
 }  // namespace baker

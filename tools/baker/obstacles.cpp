@@ -133,18 +133,45 @@ void trashBin(cairo_t* cr) {
   paintShape(cr, pal::banana, 2.5);
 }
 
-void hole(cairo_t* cr) {
-  // Broken asphalt around a dark pit, seen from the rider's side.
+// A pothole seen from the rider's side, low and long: a ragged rim of
+// broken asphalt, lit on its far lip, the pit's far wall in earth brown
+// falling away into the dark, loose chunks around it.
+void holePath(cairo_t* cr, double grow) {
+  const Point rim[] = {{8, 22}, {26, 10}, {62, 6}, {100, 10}, {150, 4}, {204, 8}, {254, 5}, {296, 10}, {322, 22},
+                       {300, 34}, {252, 39}, {200, 36}, {150, 40}, {98, 37}, {52, 39}, {24, 33}};
   cairo_new_path(cr);
-  const Point rim[] = {{6, 22}, {30, 8}, {70, 5}, {110, 9}, {160, 3}, {210, 7}, {260, 4}, {300, 10}, {324, 22},
-                       {302, 34}, {250, 40}, {200, 37}, {150, 41}, {100, 38}, {50, 40}, {22, 34}};
-  for (const Point& p : rim) cairo_line_to(cr, p.x, p.y);
+  for (const Point& p : rim) cairo_line_to(cr, 165 + (p.x - 165) * (1 + grow), 22 + (p.y - 22) * (1 + grow * 3));
   cairo_close_path(cr);
-  paintShape(cr, pal::asphaltDark.darker(0.2));
-  ellipsePath(cr, 165, 24, 140, 12);
-  fillPath(cr, pal::outline.darker(0.4));
-  ellipsePath(cr, 150, 20, 90, 5);
-  fillPath(cr, hex(0x151030, 0.8));
+}
+
+void hole(cairo_t* cr) {
+  // The broken rim, a lighter asphalt edge around the pit.
+  holePath(cr, 0);
+  paintShape(cr, pal::asphalt.lighter(0.1));
+  // The pit: far wall in earth, darkening down into it.
+  holePath(cr, -0.06);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 8, 0, 38);
+  cairo_pattern_add_color_stop_rgb(g, 0, 0.55, 0.36, 0.22);
+  cairo_pattern_add_color_stop_rgb(g, 0.45, 0.28, 0.17, 0.12);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.08, 0.05, 0.1);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  // The near lip's shadow across the pit's floor.
+  ellipsePath(cr, 165, 30, 135, 7);
+  fillPath(cr, hex(0x100A20, 0.7));
+  // Cracks running out of the rim and loose chunks.
+  for (const auto& c : {std::array<double, 4>{40, 14, 22, 6}, {150, 6, 160, 2}, {270, 9, 290, 5}, {110, 37, 100, 41}}) {
+    cairo_move_to(cr, c[0], c[1]);
+    cairo_line_to(cr, c[2], c[3]);
+  }
+  setColour(cr, pal::outline.withAlpha(0.7));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  for (const auto& c : {std::array<double, 3>{70, 24, 5}, {228, 20, 4}, {190, 28, 3.5}}) {
+    circlePath(cr, c[0], c[1], c[2]);
+    paintShape(cr, pal::asphaltDark, 1.5);
+  }
 }
 
 void holeCap(cairo_t* cr) {

@@ -211,14 +211,32 @@ void city(cairo_t* cr) {
   }
 }
 
+// The sky behind the city, stretched over the whole screen: deep blue at
+// the top to haze at the horizon, a warm glow of the sun high on the right
+// and long thin streaks of high cloud.
+constexpr int kSkyW = 160, kSkyH = 284;
+
 void skyTile(cairo_t* cr) {
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 512);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, kSkyH);
   cairo_pattern_add_color_stop_rgb(g, 0, pal::sky.r, pal::sky.g, pal::sky.b);
   cairo_pattern_add_color_stop_rgb(g, 0.55, pal::skyPale.r, pal::skyPale.g, pal::skyPale.b);
   cairo_pattern_add_color_stop_rgb(g, 1, pal::skyHaze.r, pal::skyHaze.g, pal::skyHaze.b);
   cairo_set_source(cr, g);
   cairo_paint(cr);
   cairo_pattern_destroy(g);
+  cairo_pattern_t* sun = cairo_pattern_create_radial(128, 40, 4, 128, 40, 110);
+  cairo_pattern_add_color_stop_rgba(sun, 0, 1, 0.97, 0.85, 0.7);
+  cairo_pattern_add_color_stop_rgba(sun, 0.3, 1, 0.93, 0.8, 0.25);
+  cairo_pattern_add_color_stop_rgba(sun, 1, 1, 0.93, 0.8, 0);
+  cairo_set_source(cr, sun);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sun);
+  Scatter s(17);
+  for (int i = 0; i < 9; ++i) {
+    const double y = s.between(20, 170), x = s.between(-40, 120), w = s.between(60, 140);
+    ellipsePath(cr, x + w / 2, y, w / 2, s.between(1.5, 3.5));
+    fillPath(cr, pal::white.withAlpha(s.between(0.12, 0.28)));
+  }
 }
 
 void bushShape(cairo_t* cr, double w, double h, uint32_t seed, Colour c, double line) {
@@ -315,7 +333,7 @@ void addStreetPictures(PictureList& list) {
   list.push_back({"grass.png", kGrassW, kGrassH, [](cairo_t* cr) { grassTile(cr, kGrassW, kGrassH, 3, kWrapStep, 50); }, true});
   list.push_back({"tile_grass.png", 100, 100, [](cairo_t* cr) { grassTile(cr, 100, 100, 5, 0, 0); }, true});
   list.push_back({"back_city.png", int(kCityW), int(kCityH), city, true});
-  list.push_back({"sky_tile.png", 32, 512, skyTile, true});
+  list.push_back({"sky_tile.png", kSkyW, kSkyH, skyTile, true});
   list.push_back({"back_bush.png", 140, 84, [](cairo_t* cr) { bushShape(cr, 140, 84, 21, pal::leaf, 3); }});
   list.push_back({"back_pole.png", 36, 300, streetLamp});
   list.push_back({"cloud.png", 300, 140, cloud});
