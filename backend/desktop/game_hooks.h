@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/input/input_event.h"
@@ -30,6 +31,8 @@ struct GameHooks {
     std::function<std::vector<int>()> scores;
     std::function<int()> coins;
     std::function<int()> best;
+    // The session's stats line that a recording ends with (replay.h).
+    std::function<std::string()> stats;
 };
 
 // The hooks of any object that has those operations (the game's session).
@@ -44,6 +47,7 @@ GameHooks hooksFor(Session& session, std::function<engine::Application*()> creat
     hooks.scores = [&session] { return session.scores(); };
     hooks.coins = [&session] { return session.coins(); };
     hooks.best = [&session] { return session.best(); };
+    hooks.stats = [&session] { return session.stats(); };
     return hooks;
 }
 

@@ -71,7 +71,10 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
         return 1;
     }
     bool recorded = true;
-    if (ReplayWriter* recorder = start.recorder()) recorded = recorder->finish(summary.frames, error);
+    if (ReplayWriter* recorder = start.recorder()) {
+        if (game.stats) recorder->addComment("stats: " + game.stats());
+        recorded = recorder->finish(summary.frames, error);
+    }
     if (!recorded) std::fprintf(stderr, "%s\n", error.c_str());
     input.endRun(summary.frames);
     if (game.rides) summary.rides = game.rides();

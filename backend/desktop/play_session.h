@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "backend/desktop/autoplay.h"
@@ -25,6 +27,13 @@ public:
     void startRide() { engine::Director::get().replaceScene(lanehop::GameScene::scene(), 1.0); }
     int rides() const { return rides_.rides(); }
     std::vector<int> scores() const { return rides_.scores(); }
+    // "ride state hash H over N ride frames": H folds every frame's ride state.
+    std::string stats() const {
+        char line[80];
+        std::snprintf(line, sizeof line, "ride state hash %016llx over %llu ride frames",
+                      (unsigned long long)rides_.stateHash(), (unsigned long long)rides_.rideFrames());
+        return line;
+    }
     int coins() const { return lanehop::keys::money(); }
     int best() const { return lanehop::keys::best(); }
 

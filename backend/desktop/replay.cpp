@@ -277,6 +277,8 @@ void ReplayWriter::writeLine(const std::string& line) {
 
 void ReplayWriter::add(uint64_t frame, const engine::InputEvent& event) { writeLine(replayLine({frame, event})); }
 
+void ReplayWriter::addComment(const std::string& text) { writeLine("# " + text); }
+
 bool ReplayWriter::finish(uint64_t frames, std::string& error) {
     if (!file_) return true;
     writeLine(std::to_string(frames) + " end");

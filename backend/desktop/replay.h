@@ -21,6 +21,11 @@
 //                                three 16-bit words, low word first)
 // A ride replay's saved game is the one the ride was made from; its frames
 // count from the ride's first. Version 1 files read as they always did.
+//
+// A recording ends with its stats as a comment before the end line, e.g.
+//   # stats: ride state hash 3a9c0f2e41d7b655 over 2310 ride frames
+// (the ride state of every frame a ride ran, folded: ride/ride_state_hash.h),
+// so a recording and a recording of its playback can be compared.
 #pragma once
 
 #include <array>
@@ -73,6 +78,8 @@ public:
     bool open(const std::string& path, const std::vector<std::string>& savedState, std::string& error);
     bool isOpen() const { return file_ != nullptr; }
     void add(uint64_t frame, const engine::InputEvent& event);
+    // A "# " line (readers skip it): the session's stats at its end.
+    void addComment(const std::string& text);
     // Writes the end line with the number of frames run, and closes. False
     // with a line in error when any write of the recording failed (a full
     // disk): the file does not hold the session.

@@ -19,6 +19,8 @@ void RideLog::watch() {
         ended_ = false;
         ++rides_;
     }
+    stateHash_ = lanehop::foldStateHash(stateHash_, lanehop::rideStateHash(*ride));
+    ++rideFrames_;
     if (!ended_ && !ride->isAlive) {
         ended_ = true;
         scores_.push_back(ride->score);

@@ -90,7 +90,10 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
     };
     uint64_t frames = runner.run(hooks);
     bool recorded = true;
-    if (ReplayWriter* recorder = start.recorder()) recorded = recorder->finish(frames, error);
+    if (ReplayWriter* recorder = start.recorder()) {
+        if (game.stats) recorder->addComment("stats: " + game.stats());
+        recorded = recorder->finish(frames, error);
+    }
     if (!recorded) std::fprintf(stderr, "%s\n", error.c_str());
     input.endRun(frames);
     return input.failedScreenshots() || !recorded ? 1 : 0;
