@@ -42,4 +42,19 @@ void Inapp::sendScore(int score) {
 
 void Inapp::onFeedbackClick() { tell(Hook::FeedbackClick, 0); }
 
+void Inapp::showLeaderboard() {
+    tell(Hook::ShowLeaderboard, 0);
+    engine::platformServices().showBoard();
+}
+
+void Inapp::shareScreenshot() {
+    tell(Hook::ShareScreenshot, 0);
+    engine::platformServices().shareScreenshot();
+}
+
+void Inapp::shareVideo() {
+    tell(Hook::ShareVideo, 0);
+    engine::platformServices().shareVideo();
+}
+
 }  // namespace lanehop

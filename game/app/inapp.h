@@ -19,8 +19,13 @@ public:
     void stopRecord();
     void sendScore(int score);
     void onFeedbackClick();
+    // What the platform does after the click of the trophy buttons (its board
+    // of best rides) and of the share page's two buttons.
+    void showLeaderboard();
+    void shareScreenshot();
+    void shareVideo();
 
-    enum class Hook { StartRecord, StopRecord, SendScore, FeedbackClick };
+    enum class Hook { StartRecord, StopRecord, SendScore, FeedbackClick, ShowLeaderboard, ShareScreenshot, ShareVideo };
     // Told of every hook call with its argument (0 when it has none); an
     // empty function stops watching.
     using Observer = std::function<void(Hook hook, int argument)>;

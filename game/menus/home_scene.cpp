@@ -2,6 +2,7 @@
 #include "app/key_controls.h"
 #include "menus/home_scene.h"
 
+#include "app/inapp.h"
 #include "app/saved_keys.h"
 #include "app/w_audio_control.h"
 #include "app/w_button.h"
@@ -228,6 +229,7 @@ void HomeScene::onShopClick() {
 void HomeScene::onTopClick() {
     menus::playEffect("Slider.mp3");
     engine::logDebug(kTag, "Testing");
+    Inapp::getInstance()->showLeaderboard();  // the platform's board of best rides
 }
 
 void HomeScene::onSettingClick() {

@@ -287,9 +287,21 @@ void ScoreScene::onExitClick() {
     menus::returnTopGroup(topGroup);
 }
 
-void ScoreScene::onTopClick() { menus::playEffect("Slider.mp3"); }
-void ScoreScene::onShareScreenShotClick() { menus::playEffect("Slider.mp3"); }
-void ScoreScene::onShareVideoClick() { menus::playEffect("Slider.mp3"); }
+// After the click sound, the platform's board and share services.
+void ScoreScene::onTopClick() {
+    menus::playEffect("Slider.mp3");
+    Inapp::getInstance()->showLeaderboard();
+}
+
+void ScoreScene::onShareScreenShotClick() {
+    menus::playEffect("Slider.mp3");
+    Inapp::getInstance()->shareScreenshot();
+}
+
+void ScoreScene::onShareVideoClick() {
+    menus::playEffect("Slider.mp3");
+    Inapp::getInstance()->shareVideo();
+}
 
 void ScoreScene::onFeedbackClick() {
     menus::playEffect("Slider.mp3");

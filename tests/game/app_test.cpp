@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/cus_sprite.h"
 #include "app/inapp.h"
+#include "engine/runner/platform_services.h"
 #include "app/saved_keys.h"
 #include "app/w_audio_control.h"
 #include "app/w_support.h"
@@ -219,12 +220,45 @@ TEST(InappTest, IsOneInstanceAndTellsItsObserverEveryHookWithItsArgument) {
     Inapp::getInstance()->sendScore(42);
     Inapp::getInstance()->onFeedbackClick();
     Inapp::getInstance()->stopRecord();
+    Inapp::getInstance()->showLeaderboard();
+    Inapp::getInstance()->shareScreenshot();
+    Inapp::getInstance()->shareVideo();
     Inapp::setObserver(nullptr);
     Inapp::getInstance()->startRecord();  // nobody watching: nothing to see, nothing breaks
     EXPECT_EQ(calls, (std::vector<std::pair<Inapp::Hook, int>>{{Inapp::Hook::StartRecord, 0},
                                                                {Inapp::Hook::SendScore, 42},
                                                                {Inapp::Hook::FeedbackClick, 0},
-                                                               {Inapp::Hook::StopRecord, 0}}));
+                                                               {Inapp::Hook::StopRecord, 0},
+                                                               {Inapp::Hook::ShowLeaderboard, 0},
+                                                               {Inapp::Hook::ShareScreenshot, 0},
+                                                               {Inapp::Hook::ShareVideo, 0}}));
+}
+
+// The hooks reach the platform's services when one is installed; the
+// feedback form has no service here.
+TEST(InappTest, HooksReachTheInstalledPlatformServices) {
+    struct Services : engine::PlatformServices {
+        std::vector<std::string> calls;
+        void startRecording() override { calls.push_back("startRecording"); }
+        void stopRecording() override { calls.push_back("stopRecording"); }
+        void submitScore(int score) override { calls.push_back("submitScore " + std::to_string(score)); }
+        void showBoard() override { calls.push_back("showBoard"); }
+        void shareVideo() override { calls.push_back("shareVideo"); }
+        void shareScreenshot() override { calls.push_back("shareScreenshot"); }
+    } services;
+    engine::setPlatformServices(&services);
+    Inapp* inapp = Inapp::getInstance();
+    inapp->startRecord();
+    inapp->stopRecord();
+    inapp->sendScore(7);
+    inapp->onFeedbackClick();
+    inapp->showLeaderboard();
+    inapp->shareScreenshot();
+    inapp->shareVideo();
+    engine::setPlatformServices(nullptr);
+    inapp->shareVideo();  // none installed: nothing happens
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"startRecording", "stopRecording", "submitScore 7", "showBoard",
+                                                        "shareScreenshot", "shareVideo"}));
 }
 
 TEST(AdvertisingTest, DesktopFormWritesOneDebugLineAndCanBeReplaced) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/inapp.h"
 #include "app/saved_keys.h"
 #include "engine/base/log.h"
 #include "menu_fixture.h"
@@ -174,12 +175,19 @@ TEST_F(HomeSceneTest, CarouselRestsWhileTheSettingsPageIsOpen) {
     EXPECT_EQ(shownType(home), 3);
 }
 
-TEST_F(HomeSceneTest, GameCenterButtonOnlyLogs) {
+TEST_F(HomeSceneTest, GameCenterButtonLogsThenOpensTheBoard) {
     std::vector<std::string> lines;
     engine::setLogSink([&](engine::LogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
+    int boards = 0;
+    Inapp::setObserver([&](Inapp::Hook hook, int) {
+        boards += hook == Inapp::Hook::ShowLeaderboard;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Testing"), lines.end()) << "the log line comes first";
+    });
     HomeScene* home = openOn(0);
     tap(onMainPage(800, 45));
     engine::setLogSink({});
+    Inapp::setObserver(nullptr);
+    EXPECT_EQ(boards, 1);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Testing"), lines.end());
     EXPECT_EQ(running(), home);
     EXPECT_EQ(audio().playedFiles(), std::vector<std::string>{"Slider.mp3"});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/inapp.h"
 #include "app/saved_keys.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
@@ -260,6 +261,34 @@ TEST_F(ScoreSceneTest, NavigationButtonsLeaveWithTwoSounds) {
             ASSERT_NE(shop, nullptr);
             EXPECT_EQ(T::currentIndex(shop), 3);  // opens on the chosen vehicle
         }
+    }
+}
+
+// The trophy and the share page's buttons: the click sound, then the
+// platform's service, once, and the screen stays.
+TEST_F(ScoreSceneTest, PlatformButtonsHandOverAfterTheirSound) {
+    struct Case {
+        const char* name;
+        bool onSharePage;
+        Vec2 at;  // main page: panel point; share page: screen point
+        Inapp::Hook hook;
+    };
+    const Case cases[] = {
+        {"trophy", false, {711.5f, 45}, Inapp::Hook::ShowLeaderboard},
+        {"SHARE SCREENSHOT", true, {245, 250}, Inapp::Hook::ShareScreenshot},
+        {"SHARE VIDEO", true, {245, 370}, Inapp::Hook::ShareVideo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreScene* results = openResults();
+        if (c.onSharePage) openSharePage();
+        audio().clearEvents();
+        std::vector<std::pair<Inapp::Hook, int>> told;  // with the clicks heard by then
+        Inapp::setObserver([&](Inapp::Hook hook, int) { told.emplace_back(hook, audio().countPlays("Slider.mp3")); });
+        tap(c.onSharePage ? c.at : onMainPage(c.at.x, c.at.y));
+        Inapp::setObserver(nullptr);
+        EXPECT_EQ(told, (std::vector<std::pair<Inapp::Hook, int>>{{c.hook, 1}}));
+        EXPECT_EQ(running(), results);
     }
 }
 
