@@ -7,10 +7,12 @@
 
 namespace desktop {
 
-FrameInput::FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, RideRecorder* rides,
+FrameInput::FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, DesktopServices* services,
                        bool autoplay, std::vector<ScreenshotRequest> screenshots)
-    : game_(game), replay_(replay), rides_(rides), autoplay_(autoplay), screenshots_(std::move(screenshots)) {
+    : game_(game), replay_(replay), services_(services), autoplay_(autoplay), screenshots_(std::move(screenshots)) {
     engine::InputQueue& input = engine::Director::get().getInputQueue();
+    RideRecorder* rides = services ? &services->recorder() : nullptr;
+    if (services) input.setFilter([services](const engine::InputEvent& e) { return services->takes(e); });
     if (replay)
         for (const ReplayEvent& e : replay->events) input.push(e.frame, e.event);
     if (recorder || rides) {
@@ -22,7 +24,7 @@ FrameInput::FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter
 }
 
 void FrameInput::beforeFrame(uint64_t frame) {
-    if (rides_) rides_->setFrame(frame);
+    if (services_) services_->beforeFrame(frame);
     if (replay_ && replay_->startsAtRide && frame == 1 && game_.startRide) {
         if (replay_->hasRandomState) setRandomState(replay_->randomState);
         game_.startRide();

@@ -20,15 +20,16 @@
 #include "backend/desktop/command_line.h"
 #include "backend/desktop/game_hooks.h"
 #include "backend/desktop/replay.h"
-#include "backend/desktop/ride_recorder.h"
+#include "backend/desktop/desktop_services.h"
 
 namespace desktop {
 
 class FrameInput {
 public:
-    // replay, recorder and rides may be null. Queues the replay and hooks
-    // the recorders and the game's keys to the engine's input queue.
-    FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, RideRecorder* rides,
+    // replay, recorder and services may be null. Queues the replay and hooks
+    // the recorders, the services' overlay and the game's keys to the
+    // engine's input queue.
+    FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, DesktopServices* services,
                bool autoplay, std::vector<ScreenshotRequest> screenshots);
 
     // Just before frame `frame` runs (the runner's beforeFrame hook).
@@ -42,7 +43,7 @@ public:
 private:
     const GameHooks& game_;
     const Replay* replay_;
-    RideRecorder* rides_;
+    DesktopServices* services_;
     bool autoplay_;
     std::vector<ScreenshotRequest> screenshots_;
     int failed_ = 0;

@@ -32,13 +32,13 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    DesktopServices services(runner.dataDir());
+    DesktopServices services(runner.dataDir(), "/proc/self/exe", options.assetsDir);
     if (!runner.launch(game.createApp)) {
         std::fprintf(stderr, "lanehop: cannot write the stats log %s\n", options.statsLog.c_str());
         return 1;
     }
 
-    FrameInput input(game, start.replay(), start.recorder(), &services.recorder(), options.autoplay,
+    FrameInput input(game, start.replay(), start.recorder(), &services, options.autoplay,
                      options.screenshots);
     engine::Runner::Hooks hooks;
     hooks.beforeFrame = [&input](uint64_t frame) { input.beforeFrame(frame); };

@@ -74,12 +74,12 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    DesktopServices services(dataDir);
+    DesktopServices services(dataDir, "/proc/self/exe", options.assetsDir);
     if (!runner.launch(game.createApp)) {
         std::fprintf(stderr, "lanehop: %s\n", runner.error().c_str());
         return 1;
     }
-    FrameInput input(game, start.replay(), start.recorder(), &services.recorder(), options.autoplay,
+    FrameInput input(game, start.replay(), start.recorder(), &services, options.autoplay,
                      options.screenshots);
     int64_t limit = start.frameLimit(options);
     engine::Runner::Hooks hooks;

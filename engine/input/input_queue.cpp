@@ -39,6 +39,7 @@ void InputQueue::drain(uint64_t frame, EventDispatcher& touches) {
     // Handlers may push while the walk goes on: index, never iterators.
     while (head_ < entries_.size() && entries_[head_].frame <= frame) {
         Entry entry = entries_[head_++];
+        if (filter_ && filter_(entry.event)) continue;
         if (observer_) observer_(frame, entry.event, entry.made);
         const InputEvent& e = entry.event;
         switch (e.kind) {
@@ -72,6 +73,7 @@ void InputQueue::clear() {
     current_ = 0;
     draining_ = false;
     observer_ = nullptr;
+    filter_ = nullptr;
     nextId_[0] = 1;
     nextId_[1] = 1 << 20;
     nextId_[2] = 1 << 21;

@@ -102,6 +102,10 @@ bool Director::drawFrame() {
         bool saved = renderer_ && renderer_->savePNG(capture.path);
         if (capture.done) capture.done(saved, capture.path);
     }
+    if (renderer_ && overlay_) {
+        drawTree(*renderer_, overlay_.get());
+        renderer_->flush();
+    }
     return renderer_ != nullptr;
 }
 
@@ -184,6 +188,7 @@ void Director::reset() {
     input_.clear();
     leaving.clear();  // the trees go here, with nothing left to unregister from
     view_ = nullptr;
+    overlay_ = nullptr;
     fadeDuration_ = fadeElapsed_ = 0;
     updating_ = false;
     displayStats_ = false;

@@ -47,6 +47,11 @@ public:
     void drain(uint64_t frame, EventDispatcher& touches);
 
     void setObserver(Observer observer) { observer_ = std::move(observer); }
+    // Sees every entry first; one it takes (returns true for) goes no
+    // further: neither the observer nor the game sees it. The platform's
+    // overlay takes the touches on its own buttons this way.
+    using Filter = std::function<bool(const InputEvent& event)>;
+    void setFilter(Filter filter) { filter_ = std::move(filter); }
 
     // A fresh touch id of the source's range.
     int allocateTouchId(TouchSource source);
@@ -72,6 +77,7 @@ private:
     uint64_t current_ = 0;        // the frame drained last
     bool draining_ = false;
     Observer observer_;
+    Filter filter_;
     int nextId_[3] = {1, 1 << 20, 1 << 21};  // fingers, key gestures, the bot
 };
 

@@ -82,6 +82,13 @@ public:
     // current frame; the callback runs right after, on the main thread.
     void captureScreen(const std::string& path, CaptureCallback done);
 
+    // The platform's overlay: a node tree drawn over the screen (and the
+    // fade) in every drawn frame, after the screen captures, which keep the
+    // game's own picture. It runs no actions; its owner updates it. Null
+    // for none.
+    void setOverlay(Node* overlay) { overlay_ = overlay; }
+    Node* getOverlay() const { return overlay_.get(); }
+
     ActionManager& getActionManager() { return actions_; }
     EventDispatcher& getEventDispatcher() { return dispatcher_; }
     InputQueue& getInputQueue() { return input_; }
@@ -106,6 +113,7 @@ private:
     void runSteps(double dt);
 
     RefPtr<View> view_;
+    RefPtr<Node> overlay_;
     RefPtr<Scene> running_, incoming_;
     std::vector<RefPtr<Scene>> toRelease_;
     double fadeDuration_ = 0, fadeElapsed_ = 0;

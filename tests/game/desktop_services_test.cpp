@@ -1,0 +1,134 @@
+// The desktop's platform services in a session: a ride's new best on the
+// board, the board over the results screen, WATCH playing that ride in its
+// own folder (the player's save untouched) back to the results, and SHARE
+// SCREENSHOT saving the crash picture in the pictures folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "app/app.h"
+#include "app/inapp.h"
+#include "backend/desktop/desktop_services.h"
+#include "backend/desktop/play_session.h"
+#include "backend/desktop/run_main.h"
+#include "engine/files/file_utils.h"
+#include "engine/render/renderer.h"
+#include "engine/runner/director.h"
+#include "menus/score_scene.h"
+#include "ride/game_scene.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using engine::InputEvent;
+using Kind = engine::InputEvent::Kind;
+
+desktop::DesktopServices& services() { return dynamic_cast<desktop::DesktopServices&>(engine::platformServices()); }
+
+// A session whose bot hook runs the test's steps at their frames.
+struct Scripted {
+    desktop::PlaySession session;
+    uint64_t frame = 0;
+    std::map<uint64_t, std::function<void(std::vector<InputEvent>&)>> steps;
+    std::function<void()> everyFrame;
+    desktop::GameHooks hooks() {
+        desktop::GameHooks h = desktop::hooksFor(session, [] { return static_cast<engine::Application*>(new lanehop::App()); });
+        h.botInput = [this](std::vector<InputEvent>& out) {
+            ++frame;
+            if (everyFrame) everyFrame();
+            auto step = steps.find(frame);
+            if (step != steps.end()) step->second(out);
+        };
+        return h;
+    }
+};
+
+void tap(std::vector<InputEvent>& out, engine::Vec2 at) {
+    out.push_back(InputEvent::touch(Kind::TouchBegan, 0, at));
+    out.push_back(InputEvent::touch(Kind::TouchEnded, 0, at));
+}
+
+// What the player sees now, the overlay included.
+void look(const std::string& path) {
+    engine::Director::get().drawFrame();
+    if (engine::Renderer* renderer = engine::Director::get().getRenderer()) renderer->savePNG(path);
+}
+
+TEST(DesktopServices, TheBoardWatchesABestRideAndComesBack) {
+    TempFolder data, files, config;
+    writeAll(data / "save.txt", "DEFAULT = false\nKEY_MONEY = 100\n");
+    std::filesystem::create_directories(files / "pictures");
+    writeAll(config / "user-dirs.dirs", "XDG_PICTURES_DIR=\"" + files / "pictures" + "\"\n");
+    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (files / "cache").c_str(), 1);
+    const std::string caption = files / "cache/lanehop/caption.png";
+    std::string captionBefore;
+
+    Scripted s;
+    std::string saveBefore;
+    int watchedScore = -1;
+    bool sawReplay = false;
+    const std::string shots = std::getenv("LANEHOP_LOOK") ? std::getenv("LANEHOP_LOOK") : "";
+    s.steps[70] = [](std::vector<InputEvent>& out) { tap(out, {320, 180}); };  // play; the ride crashes on its own
+    s.steps[900] = [&](std::vector<InputEvent>&) {
+        ASSERT_NE(dynamic_cast<lanehop::ScoreScene*>(engine::Director::get().getRunningScene()), nullptr);
+        ASSERT_EQ(services().board().rows().size(), 1u) << "the ride's score was a new best";
+        lanehop::Inapp::getInstance()->showLeaderboard();
+        EXPECT_TRUE(services().overlay().boardShown());
+        if (!shots.empty()) look(shots + "/board.png");
+        saveBefore = readAll(data / "save.txt");
+        captionBefore = readAll(caption);
+        EXPECT_FALSE(captionBefore.empty());
+    };
+    s.steps[901] = [](std::vector<InputEvent>& out) { tap(out, {515, 890}); };  // WATCH on the first row
+    s.everyFrame = [&] {
+        if (!services().watching()) return;
+        sawReplay = true;
+        if (auto* ride = dynamic_cast<lanehop::GameScene*>(engine::Director::get().getRunningScene()))
+            watchedScore = ride->score;
+        if (s.frame == 1000 && !shots.empty()) look(shots + "/watch.png");
+    };
+    s.steps[1500] = [&](std::vector<InputEvent>&) {
+        EXPECT_FALSE(services().watching()) << "the watch ends with its ride";
+        EXPECT_NE(dynamic_cast<lanehop::ScoreScene*>(engine::Director::get().getRunningScene()), nullptr);
+        EXPECT_TRUE(services().overlay().boardShown()) << "back where the board was opened";
+        EXPECT_EQ(readAll(data / "save.txt"), saveBefore) << "watching never touches the player's save";
+        EXPECT_TRUE(readAll(caption) == captionBefore) << "... nor the crash picture of the player's ride";
+    };
+    s.steps[1501] = [](std::vector<InputEvent>& out) { tap(out, {565, 995}); };  // close
+    s.steps[1510] = [&](std::vector<InputEvent>&) {
+        EXPECT_FALSE(services().overlay().boardShown());
+        lanehop::Inapp::getInstance()->shareScreenshot();
+        EXPECT_EQ(services().overlay().noticeTitle(), "SCREENSHOT SAVED");
+        if (!shots.empty()) look(shots + "/notice.png");
+    };
+
+    desktop::RunOptions options;
+    options.headless = true;
+    options.autoplay = true;  // the script comes in as the bot's input
+    options.frames = 1520;
+    options.dataDir = data.path;
+    std::FILE* out = std::tmpfile();
+    EXPECT_EQ(desktop::runHeadless(options, s.hooks(), out), 0);
+    std::fclose(out);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_CACHE_HOME");
+
+    EXPECT_TRUE(sawReplay);
+    desktop::RideBoard board(data.path);
+    board.load();
+    ASSERT_EQ(board.rows().size(), 1u);
+    EXPECT_EQ(watchedScore, board.rows()[0].score) << "the watched ride rode to the board's score";
+    size_t pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(files / "pictures")) {
+        ++pictures;
+        EXPECT_TRUE(readAll(entry.path().string()) == readAll(caption)) << "the crash picture, as it is";
+    }
+    EXPECT_EQ(pictures, 1u);
+}
+
+}  // namespace
