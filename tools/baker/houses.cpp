@@ -100,9 +100,7 @@ void storey(cairo_t* cr, const Facade& f, int h, bool ground, uint32_t seed) {
 }
 
 // Roofs keep a flat top at least 110 wide in the middle for their window.
-void roof(cairo_t* cr, int kind) {
-  const Colour tiles[] = {pal::navy.lighter(0.25), pal::brickDark, pal::teal.darker(0.1)};
-  const Colour c = tiles[kind];
+void roofShape(cairo_t* cr, int kind) {
   switch (kind) {
     case 0:  // mansard
       polygonPath(cr, {{4, kRoofH - 2}, {60, 4}, {190, 4}, {246, kRoofH - 2}});
@@ -118,26 +116,88 @@ void roof(cairo_t* cr, int kind) {
       polygonPath(cr, {{4, kRoofH - 2}, {4, 50}, {64, 50}, {64, 4}, {186, 4}, {186, 50}, {246, 50}, {246, kRoofH - 2}});
       break;
   }
-  cairo_path_t* shape = cairo_copy_path(cr);
-  paintShape(cr, c);
-  // Rows of shingles, inside the roof's shape only.
-  cairo_save(cr);
-  cairo_append_path(cr, shape);
-  cairo_clip(cr);
-  for (double y = 20; y < kRoofH; y += 16) {
+}
+
+// Rows of round-ended shingles, each row offset by half a shingle, with the
+// shade under every row; `c` is the roof's colour. Clipped to the roof by
+// the caller.
+void shingles(cairo_t* cr, Colour c) {
+  constexpr double kRow = 15, kShingle = 22;
+  for (int row = 0; row * kRow < kRoofH; ++row) {
+    const double y = 8 + row * kRow, shift = row % 2 ? kShingle / 2 : 0;
+    cairo_rectangle(cr, 0, y - 2, kSlotW, 3);
+    fillPath(cr, c.darker(0.25).withAlpha(0.55));
+    for (double x = -kShingle + shift; x < kSlotW + kShingle; x += kShingle) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x + kShingle / 2, y + kRow - kShingle / 2, kShingle / 2 - 1, 0, M_PI);
+    }
+    setColour(cr, c.darker(0.2).withAlpha(0.45));
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    // The light catches the left half of each row.
+    cairo_rectangle(cr, 0, y + 1, kSlotW, 3);
+    fillPath(cr, c.lighter(0.25).withAlpha(0.35));
+  }
+}
+
+// A flat roof: tar-paper strips and a vent.
+void flatRoofing(cairo_t* cr, Colour c) {
+  for (double y = 14; y < kRoofH - 10; y += 12) {
     cairo_move_to(cr, 0, y);
     cairo_line_to(cr, kSlotW, y);
   }
-  setColour(cr, c.darker(0.2).withAlpha(0.5));
-  cairo_set_line_width(cr, 2);
+  setColour(cr, c.darker(0.18).withAlpha(0.5));
+  cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
+  // Coping stones along the parapet tops.
+  for (double x = 6; x < 62; x += 14) cairo_rectangle(cr, x, 50, 12, 6);
+  for (double x = 188; x < 244; x += 14) cairo_rectangle(cr, x, 50, 12, 6);
+  for (double x = 66; x < 184; x += 14) cairo_rectangle(cr, x, 4, 12, 6);
+  fillPath(cr, pal::cream.darker(0.12));
+  roundedRect(cr, 28, 62, 14, 24, 3);
+  paintShape(cr, pal::steelDark, 2.5);
+}
+
+void roof(cairo_t* cr, int kind) {
+  const Colour tiles[] = {pal::navy.lighter(0.25), pal::brickDark, pal::teal.darker(0.1)};
+  const Colour c = tiles[kind];
+  roofShape(cr, kind);
+  cairo_path_t* shape = cairo_copy_path(cr);
+  paintShape(cr, c);
+  cairo_save(cr);
+  cairo_append_path(cr, shape);
+  cairo_clip(cr);
+  if (kind == 2) {
+    flatRoofing(cr, c);
+  } else {
+    shingles(cr, c);
+    // The ridge cap along the crest.
+    cairo_rectangle(cr, 0, 2, kSlotW, 7);
+    fillPath(cr, c.darker(0.3));
+  }
   cairo_restore(cr);
+  // The outline again over the detail, so the edge stays clean.
+  cairo_append_path(cr, shape);
+  setColour(cr, pal::outline);
+  cairo_set_line_width(cr, kThinLine);
+  cairo_stroke(cr);
   cairo_path_destroy(shape);
+  // The gutter, with its shade on the wall below.
   cairo_rectangle(cr, 0, kRoofH - 10, kSlotW, 10);
   paintShape(cr, pal::cream.darker(0.1), 3);
   if (kind != 2) {
-    roundedRect(cr, 190, 8, 22, 40, 3);
+    // A brick chimney with its cap.
+    roundedRect(cr, 190, 10, 22, 38, 3);
     paintShape(cr, pal::brick, 3);
+    cairo_move_to(cr, 190, 24);
+    cairo_line_to(cr, 212, 24);
+    cairo_move_to(cr, 190, 36);
+    cairo_line_to(cr, 212, 36);
+    setColour(cr, pal::brickDark);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    roundedRect(cr, 186, 4, 30, 8, 2);
+    paintShape(cr, pal::steelDark, 3);
   }
 }
 
