@@ -80,17 +80,15 @@ MoveBy* MoveBy::create(double duration, Vec2 delta) { return new MoveBy(duration
 
 void MoveBy::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
-    start_ = previous_ = t->getPosition();
+    path_.begin(t->getPosition());
 }
 
-// Whatever moved the node since the last step (a lane change, another
-// action) shifts the path instead of being undone.
 void MoveBy::update(float t) {
     if (!target_) return;
-    start_ += target_->getPosition() - previous_;
-    Vec2 p = t == 1 ? start_ + delta_ : start_ + delta_ * t;
+    Vec2 start = path_.start(target_->getPosition());
+    Vec2 p = t == 1 ? start + delta_ : start + delta_ * t;
     target_->setPosition(p);
-    previous_ = p;
+    path_.reached(p);
 }
 
 Action* MoveBy::clone() const { return new MoveBy(duration_, delta_); }
@@ -101,22 +99,22 @@ JumpBy* JumpBy::create(double duration, Vec2 delta, float height, int jumps) {
 
 void JumpBy::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
-    start_ = previous_ = t->getPosition();
+    path_.begin(t->getPosition());
 }
 
 // Each hop is a parabola 4h * f * (1 - f) over its share f of the time; at
 // t = 1 the hop term is exactly zero, so the jump lands on start + delta.
 void JumpBy::update(float t) {
     if (!target_) return;
-    start_ += target_->getPosition() - previous_;
-    Vec2 p = start_ + delta_;
+    Vec2 start = path_.start(target_->getPosition());
+    Vec2 p = start + delta_;
     if (t != 1) {
         float f = std::fmod(t * float(jumps_), 1.0f);
         float hop = height_ * 4 * f * (1 - f);
-        p = start_ + Vec2(delta_.x * t, delta_.y * t + hop);
+        p = start + Vec2(delta_.x * t, delta_.y * t + hop);
     }
     target_->setPosition(p);
-    previous_ = p;
+    path_.reached(p);
 }
 
 Action* JumpBy::clone() const { return new JumpBy(duration_, delta_, height_, jumps_); }
@@ -125,18 +123,15 @@ RotateBy* RotateBy::create(double duration, float degrees) { return new RotateBy
 
 void RotateBy::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
-    start_ = previous_ = t->getRotation();
+    path_.begin(t->getRotation());
 }
 
-// Like MoveBy: a turn made since the last step (another RotateBy, a
-// setRotation from outside) shifts the path instead of being undone, so two
-// shakes at once add up and each one's net turn is kept.
 void RotateBy::update(float t) {
     if (!target_) return;
-    start_ += target_->getRotation() - previous_;
-    float angle = t == 1 ? start_ + angle_ : start_ + angle_ * t;
+    float start = path_.start(target_->getRotation());
+    float angle = t == 1 ? start + angle_ : start + angle_ * t;
     target_->setRotation(angle);
-    previous_ = angle;
+    path_.reached(angle);
 }
 
 Action* RotateBy::clone() const { return new RotateBy(duration_, angle_); }

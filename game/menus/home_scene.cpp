@@ -70,16 +70,13 @@ HomeScene* HomeScene::scene() {
 
 HomeScene::HomeScene() : visibleSize(engine::Director::get().getVisibleSize()) {}
 
-HomeScene::~HomeScene() { engine::Director::get().getEventDispatcher().removeEventListener(swipeListener_.get()); }
+HomeScene::~HomeScene() = default;
 
 void HomeScene::setUp() {
     // Coming back from the shop, the music already playing goes on.
     WAudioControl::getInstance()->playBackgroundMusic("Music.mp3", true, {});
 
-    swipeListener_ = engine::EventListenerTouchOneByOne::create();
-    swipeListener_->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return touchBegan(t, e); };
-    swipeListener_->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { touchMoved(t, e); };
-    engine::Director::get().getEventDispatcher().addEventListenerWithSceneGraphPriority(swipeListener_.get(), this);
+    menus::listenForSwipes(this);
 
     background = menus::addPanel(this, "img_home_bg.png");
     _addButtons();

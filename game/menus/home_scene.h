@@ -63,7 +63,6 @@ private:
     void _showArrows();
 
     SettingsPage settingsPage_;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> swipeListener_;
 };
 
 }  // namespace lanehop

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/event_dispatcher.h"
+#include "engine/runner/director.h"
 #include "engine/scene/label.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -22,6 +24,17 @@ namespace menus {
 
 // How far a finger travels across a vehicle carousel (home, shop) to step it once.
 constexpr float kCarouselSwipe = 70;
+
+// The carousel's swipes: a touch listener on the screen that hands each
+// touch's start and moves to the screen's touchBegan and touchMoved. It goes
+// with the screen.
+template <class Screen>
+void listenForSwipes(Screen* screen) {
+    engine::EventListenerTouchOneByOne* swipes = engine::EventListenerTouchOneByOne::create();
+    swipes->onTouchBegan = [screen](engine::Touch* t, engine::Event* e) { return screen->touchBegan(t, e); };
+    swipes->onTouchMoved = [screen](engine::Touch* t, engine::Event* e) { screen->touchMoved(t, e); };
+    engine::Director::get().getEventDispatcher().addEventListenerWithSceneGraphPriority(swipes, screen);
+}
 
 // Adds the plain blue backdrop and the panel made from `file` to the scene,
 // the panel at rest.

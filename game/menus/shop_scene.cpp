@@ -48,16 +48,13 @@ ShopScene* ShopScene::scene(int first) {
 ShopScene::ShopScene()
     : currentIndex(keys::selected()), visibleSize(engine::Director::get().getVisibleSize()) {}
 
-ShopScene::~ShopScene() { engine::Director::get().getEventDispatcher().removeEventListener(swipeListener_.get()); }
+ShopScene::~ShopScene() = default;
 
 void ShopScene::setUp() {
     // Coming from the home screen, the music already playing goes on.
     WAudioControl::getInstance()->playBackgroundMusic("Music.mp3", true, {});
 
-    swipeListener_ = engine::EventListenerTouchOneByOne::create();
-    swipeListener_->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return touchBegan(t, e); };
-    swipeListener_->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { touchMoved(t, e); };
-    engine::Director::get().getEventDispatcher().addEventListenerWithSceneGraphPriority(swipeListener_.get(), this);
+    menus::listenForSwipes(this);
 
     background = menus::addPanel(this, "img_shop_bg.png");
     _addMainPage();

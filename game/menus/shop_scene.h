@@ -73,7 +73,6 @@ private:
     void _showVehicles(bool visible);
 
     SettingsPage settingsPage_;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> swipeListener_;
 };
 
 }  // namespace lanehop

@@ -122,6 +122,13 @@ private:
 
     // Pattern parts.
     struct LaneOpening { int g, lane, coinRow, n; };
+    // A lane pattern that lays one row of the same obstacle (game_scene_patterns.cpp).
+    struct LaneRow {
+        int type;
+        float spacing, y, markPerN, markBase;
+        bool ownCount;
+    };
+    void _laneRowPattern(const LaneRow& row);
     LaneOpening _openLanePattern();
     void _layCoinRow(int lane);
     void _placeItem(Item* item, engine::Vec2 at, int tag);

@@ -86,37 +86,21 @@ void GameScene::_patternBoxClusters() {
     nextPatternAt = distance + 250.0f * open.g + 150.0f * open.n + 1000;
 }
 
-void GameScene::_patternRoadBlocks() {
-    const LaneOpening open = _openLanePattern();
-    if (open.coinRow == 1) _layCoinRow(open.lane);
-    for (int j = 0; j < open.n; ++j)
-        _placeItem(Item::create(Item::RoadBlock), {kAhead + 250.0f * j, 23 + open.lane * kLaneGap}, open.lane + 1);
-    nextPatternAt = distance + 150.0f * open.n + 1250;
-}
+// The lane patterns that lay one row of the same obstacle: what, how far
+// apart, at which height in its lane, and how far on the next mark lies
+// (per obstacle counted by n, plus a base). Holes count their own number
+// with a draw per attempt; their spacing still follows n.
+void GameScene::_patternRoadBlocks() { _laneRowPattern({Item::RoadBlock, 250, 23, 150, 1250, false}); }
+void GameScene::_patternTrashBins() { _laneRowPattern({Item::TrashBin, 250, 72, 250, 1250, false}); }
+void GameScene::_patternHoles() { _laneRowPattern({Item::Hole, 300, 6, 300, 1250, true}); }
+void GameScene::_patternCars() { _laneRowPattern({Item::Car, 500, 30, 600, 1000, false}); }
 
-void GameScene::_patternTrashBins() {
+void GameScene::_laneRowPattern(const LaneRow& row) {
     const LaneOpening open = _openLanePattern();
     if (open.coinRow == 1) _layCoinRow(open.lane);
-    for (int j = 0; j < open.n; ++j)
-        _placeItem(Item::create(Item::TrashBin), {kAhead + 250.0f * j, 72 + open.lane * kLaneGap}, open.lane + 1);
-    nextPatternAt = distance + 250.0f * open.n + 1250;
-}
-
-// The number of holes has its own draws; the spacing still follows n.
-void GameScene::_patternHoles() {
-    const LaneOpening open = _openLanePattern();
-    if (open.coinRow == 1) _layCoinRow(open.lane);
-    for (int j = 0; j < randomBelow(3) + 1; ++j)
-        _placeItem(Item::create(Item::Hole), {kAhead + 300.0f * j, 6 + open.lane * kLaneGap}, open.lane + 1);
-    nextPatternAt = distance + 300.0f * open.n + 1250;
-}
-
-void GameScene::_patternCars() {
-    const LaneOpening open = _openLanePattern();
-    if (open.coinRow == 1) _layCoinRow(open.lane);
-    for (int j = 0; j < open.n; ++j)
-        _placeItem(Item::create(Item::Car), {kAhead + 500.0f * j, 30 + open.lane * kLaneGap}, open.lane + 1);
-    nextPatternAt = distance + 600.0f * open.n + 1000;
+    for (int j = 0; row.ownCount ? j < randomBelow(3) + 1 : j < open.n; ++j)
+        _placeItem(Item::create(row.type), {kAhead + row.spacing * j, row.y + open.lane * kLaneGap}, open.lane + 1);
+    nextPatternAt = distance + row.markPerN * open.n + row.markBase;
 }
 
 // The across patterns block both lanes at once (only a jump passes). Three

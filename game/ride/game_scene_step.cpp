@@ -38,6 +38,23 @@ void park(std::vector<engine::RefPtr<engine::Sprite>>& flying, size_t i, std::ve
     flying.erase(flying.begin() + long(i));
 }
 
+// The one walk of every moving list: from its last element down, so an
+// element moved to the end or taken out is not visited twice. `step` moves
+// an element and says whether it has passed its edge; `leave` then deals
+// with it by its place in the list.
+template <class T, class Step, class Leave>
+void moveList(std::vector<engine::RefPtr<T>>& list, Step step, Leave leave) {
+    for (size_t i = list.size(); i-- > 0;)
+        if (step(*list[i])) leave(i);
+}
+
+// Takes an element out of the tree and the list.
+template <class T>
+void removeAt(std::vector<engine::RefPtr<T>>& list, size_t i) {
+    list[i]->removeFromParent();
+    list.erase(list.begin() + long(i));
+}
+
 void setLabelNumber(engine::Label* label, int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
@@ -82,68 +99,48 @@ void GameScene::_spawnWeather() {
     }
 }
 
-// Every list is walked from its last element down, so an element moved to
-// the end or taken out is not visited twice.
 void GameScene::_moveLists() {
-    for (size_t i = fallingRain.size(); i-- > 0;) {
-        engine::Sprite* drop = fallingRain[i].get();
-        drop->setPosition(drop->getPosition() + engine::Vec2(-kCos50, -kSin50) * 30);
-        if (drop->getPositionY() < -drop->getContentSize().height / 2) park(fallingRain, i, rainPool);
-    }
-    for (size_t i = flyingTrash.size(); i-- > 0;) {
-        engine::Sprite* piece = flyingTrash[i].get();
-        piece->setPosition(piece->getPosition() + engine::Vec2(-kCos50, kSin50) * (piece->getScale() * 60));
-        if (piece->getPositionX() < -piece->getContentSize().width / 2) park(flyingTrash, i, trashPool);
-    }
-    for (size_t i = grassTiles.size(); i-- > 0;) {
-        engine::Sprite* tile = grassTiles[i].get();
-        tile->setPositionX(tile->getPositionX() - speed);
-        if (tile->getPositionX() < -tile->getContentSize().width / 2) wrapToEnd(grassTiles, i, kGrassStep);
-    }
-    for (size_t i = trails.size(); i-- > 0;) {
-        engine::Sprite* mark = trails[i].get();
-        const float r = mark->getRotation() * kPi / 180;
-        mark->setPosition(mark->getPosition() + engine::Vec2(-std::cos(r), std::sin(r)) * speed);
-        if (mark->getPositionX() < -500) {
-            mark->removeFromParent();
-            trails.erase(trails.begin() + long(i));
-        }
-    }
-    for (size_t i = roadTiles.size(); i-- > 0;) {
-        engine::Sprite* tile = roadTiles[i].get();
-        tile->setPositionX(tile->getPositionX() - speed);
-        if (tile->getPositionX() < -tile->getContentSize().width / 2 - 100) wrapToEnd(roadTiles, i, kRoadWrapStep);
-    }
-    for (size_t i = houses.size(); i-- > 0;) {
-        engine::Node* house = houses[i].get();
-        house->setPositionX(house->getPositionX() - speed * 0.3f);
-        if (house->getPositionX() < -300) wrapToEnd(houses, i, kHouseStep);
-    }
-    for (size_t i = cityTiles.size(); i-- > 0;) {
-        engine::Sprite* tile = cityTiles[i].get();
-        tile->setPositionX(tile->getPositionX() - speed * 0.05f);
-        if (tile->getPositionX() < -300) {
-            wrapToEnd(cityTiles, i, kCityStep);
-            _spawnAfterCityWrap();
-        }
-    }
-    for (size_t i = clouds.size(); i-- > 0;) {
-        engine::Sprite* cloud = clouds[i].get();
-        const float scale = cloud->getScale();
-        cloud->setPosition(cloud->getPosition() + engine::Vec2(-speed * 0.035f * scale, speed * 0.05f * scale));
-        if (cloud->getPositionY() > visibleSize.height + cloud->getContentSize().height / 2 + 5) {
-            cloud->removeFromParent();
-            clouds.erase(clouds.begin() + long(i));
-        }
-    }
-    for (size_t i = foreBushes.size(); i-- > 0;) {
-        engine::Sprite* bush = foreBushes[i].get();
-        bush->setPosition(bush->getPosition() + engine::Vec2(-speed * kCos50, speed * kSin50));
-        if (bush->getPositionX() < -bush->getContentSize().width / 2 - 5) {
-            bush->removeFromParent();
-            foreBushes.erase(foreBushes.begin() + long(i));
-        }
-    }
+    moveList(fallingRain, [](engine::Sprite& drop) {
+        drop.setPosition(drop.getPosition() + engine::Vec2(-kCos50, -kSin50) * 30);
+        return drop.getPositionY() < -drop.getContentSize().height / 2;
+    }, [this](size_t i) { park(fallingRain, i, rainPool); });
+    moveList(flyingTrash, [](engine::Sprite& piece) {
+        piece.setPosition(piece.getPosition() + engine::Vec2(-kCos50, kSin50) * (piece.getScale() * 60));
+        return piece.getPositionX() < -piece.getContentSize().width / 2;
+    }, [this](size_t i) { park(flyingTrash, i, trashPool); });
+    moveList(grassTiles, [this](engine::Sprite& tile) {
+        tile.setPositionX(tile.getPositionX() - speed);
+        return tile.getPositionX() < -tile.getContentSize().width / 2;
+    }, [this](size_t i) { wrapToEnd(grassTiles, i, kGrassStep); });
+    moveList(trails, [this](engine::Sprite& mark) {
+        const float r = mark.getRotation() * kPi / 180;
+        mark.setPosition(mark.getPosition() + engine::Vec2(-std::cos(r), std::sin(r)) * speed);
+        return mark.getPositionX() < -500;
+    }, [this](size_t i) { removeAt(trails, i); });
+    moveList(roadTiles, [this](engine::Sprite& tile) {
+        tile.setPositionX(tile.getPositionX() - speed);
+        return tile.getPositionX() < -tile.getContentSize().width / 2 - 100;
+    }, [this](size_t i) { wrapToEnd(roadTiles, i, kRoadWrapStep); });
+    moveList(houses, [this](engine::Node& house) {
+        house.setPositionX(house.getPositionX() - speed * 0.3f);
+        return house.getPositionX() < -300;
+    }, [this](size_t i) { wrapToEnd(houses, i, kHouseStep); });
+    moveList(cityTiles, [this](engine::Sprite& tile) {
+        tile.setPositionX(tile.getPositionX() - speed * 0.05f);
+        return tile.getPositionX() < -300;
+    }, [this](size_t i) {
+        wrapToEnd(cityTiles, i, kCityStep);
+        _spawnAfterCityWrap();
+    });
+    moveList(clouds, [this](engine::Sprite& cloud) {
+        const float scale = cloud.getScale();
+        cloud.setPosition(cloud.getPosition() + engine::Vec2(-speed * 0.035f * scale, speed * 0.05f * scale));
+        return cloud.getPositionY() > visibleSize.height + cloud.getContentSize().height / 2 + 5;
+    }, [this](size_t i) { removeAt(clouds, i); });
+    moveList(foreBushes, [this](engine::Sprite& bush) {
+        bush.setPosition(bush.getPosition() + engine::Vec2(-speed * kCos50, speed * kSin50));
+        return bush.getPositionX() < -bush.getContentSize().width / 2 - 5;
+    }, [this](size_t i) { removeAt(foreBushes, i); });
 }
 
 // A few clouds when the sky is empty, else a bush in front when none is there.

@@ -19,6 +19,7 @@
 #include "engine/runner/director.h"
 #include "engine/scene/label.h"
 #include "engine/store/user_default.h"
+#include "game_fixture.h"
 #include "menus/home_scene.h"
 #include "menus/score_scene.h"
 #include "menus/shop_scene.h"
@@ -90,12 +91,9 @@ inline engine::Vec2 onScreen(const engine::Node* node) {
 
 inline engine::UserDefault& store() { return engine::UserDefault::get(); }
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public gametest::GameTest {
 protected:
-    void SetUp() override {
-        runner.launch([] { return new App(); });
-        runner.step(2);  // the home screen is up and its first sounds are out
-    }
+    void SetUp() override { launch(2); }  // the home screen is up and its first sounds are out
 
     engine::Scene* running() { return engine::Director::get().getRunningScene(); }
 
@@ -115,10 +113,6 @@ protected:
         return running();
     }
 
-    void tap(engine::Vec2 at) {
-        runner.tap(at);
-        runner.step(2);
-    }
     // Began at `from`, one move per point in `moves`, ended at the last.
     void drag(engine::Vec2 from, const std::vector<engine::Vec2>& moves) {
         runner.touchBegan(from);
@@ -134,7 +128,6 @@ protected:
     backend::RecordingAudioDevice& audio() { return runner.audio(); }
     int plays(const std::string& file) { return audio().countPlays(file); }
 
-    backend::HeadlessRunner runner;
 };
 
 }  // namespace menutest

@@ -14,6 +14,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/runner/director.h"
 #include "engine/store/user_default.h"
+#include "game_fixture.h"
 #include "ride/game_scene.h"
 #include "ride/item.h"
 
@@ -35,12 +36,9 @@ inline engine::Size sizeOf(const std::string& picture) {
 
 inline engine::UserDefault& store() { return engine::UserDefault::get(); }
 
-class RideTest : public ::testing::Test {
+class RideTest : public gametest::GameTest {
 protected:
-    void SetUp() override {
-        runner.launch([] { return new App(); });
-        runner.step(1);
-    }
+    void SetUp() override { launch(1); }
 
     // A fresh ride running at once, its draws starting from `seed`.
     GameScene* startRide(long seed) {
@@ -75,7 +73,6 @@ protected:
     int plays(const std::string& file) { return audio().countPlays(file); }
     engine::Scene* incoming() { return engine::Director::get().getIncomingScene(); }
 
-    backend::HeadlessRunner runner;
 };
 
 }  // namespace ridetest

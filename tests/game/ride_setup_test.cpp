@@ -241,11 +241,9 @@ TEST_F(RideSetupTest, RecordingStartsOnlyWhenTheSwitchSaysSo) {
 TEST_F(RideSetupTest, TouchListenerIsTheSceneItselfAndTheButtonsTakeNoTouch) {
     GameScene* ride = startRide(1);
     // A touch on the lane picture and one beside it, both in the left half: each changes lane.
-    runner.tap({159.5f, 125});
-    runner.step(2);
+    tap({159.5f, 125});
     EXPECT_FALSE(ride->onLaneOne);
-    runner.tap({20, 900});
-    runner.step(2);
+    tap({20, 900});
     EXPECT_TRUE(ride->onLaneOne);
 }
 

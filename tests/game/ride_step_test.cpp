@@ -315,8 +315,7 @@ TEST_F(RideStepTest, LaneChangeDuringAJumpLandsInTheNewLane) {
     withoutPatterns(ride);
     runner.tap({480, 300});
     runner.step(10);
-    runner.tap({100, 300});
-    runner.step(2);
+    tap({100, 300});
     EXPECT_FALSE(ride->onLaneOne);
     EXPECT_EQ(ride->bike->getLocalZOrder(), 3);
     runner.step(40);

@@ -79,6 +79,25 @@ private:
     Vec2 to_, from_;
 };
 
+// The rule of the "by" actions (MoveBy, JumpBy, RotateBy): whatever changed
+// the target since the last step (a lane change, another action, a set from
+// outside) shifts the path instead of being undone, so two at once add up
+// and each one's net change is kept.
+template <class T>
+class RelativePath {
+public:
+    void begin(T now) { start_ = previous_ = now; }
+    // The path's start, moved by what changed the target since the last step.
+    T start(T now) {
+        start_ += now - previous_;
+        return start_;
+    }
+    void reached(T value) { previous_ = value; }
+
+private:
+    T start_{}, previous_{};
+};
+
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(double duration, Vec2 delta);
@@ -87,7 +106,8 @@ public:
     Action* clone() const override;
 private:
     MoveBy(double d, Vec2 delta) : ActionInterval(d), delta_(delta) {}
-    Vec2 delta_, start_, previous_;
+    Vec2 delta_;
+    RelativePath<Vec2> path_;
 };
 
 // Hops `jumps` times, each an arc of `height` above the straight line to
@@ -100,7 +120,8 @@ public:
     Action* clone() const override;
 private:
     JumpBy(double d, Vec2 delta, float h, int j) : ActionInterval(d), delta_(delta), height_(h), jumps_(j) {}
-    Vec2 delta_, start_, previous_;
+    Vec2 delta_;
+    RelativePath<Vec2> path_;
     float height_;
     int jumps_;
 };
@@ -113,7 +134,8 @@ public:
     Action* clone() const override;
 private:
     RotateBy(double d, float deg) : ActionInterval(d), angle_(deg) {}
-    float angle_, start_ = 0, previous_ = 0;
+    float angle_;
+    RelativePath<float> path_;
 };
 
 class ScaleTo : public ActionInterval {
