@@ -26,6 +26,9 @@ struct RunOptions {
     std::string recordFile;                 // where to write a replay of this session
     std::string videoFile;                  // an MP4 of the --input replay (headless)
     int videoWidth = 640, videoHeight = 1136;
+    // Not an option: the program the video's child process runs (tests,
+    // which are other programs, name lanehop here).
+    std::string program = "/proc/self/exe";
     bool autoplay = false;
     bool stats = false;                     // the statistics display (window)
     std::string statsLog;                   // one line of frame statistics a frame

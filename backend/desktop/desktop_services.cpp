@@ -30,6 +30,7 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 struct DesktopServices::Watch {
     Replay replay;
     uint64_t frame = 0;
+    size_t nextEvent = 0;      // the replay's events are in frame order
     std::string scratch;       // the ride's own writable folder
     std::string playerFolder;  // the player's, put back at the end
     std::string playerCache;   // where the player's crash picture is
@@ -178,8 +179,9 @@ void DesktopServices::beforeFrame(uint64_t frame) {
 // the live ones are the overlay's.
 void DesktopServices::deliverWatchedTouches() {
     engine::EventDispatcher& touches = engine::Director::get().getEventDispatcher();
-    for (const ReplayEvent& e : watch_->replay.events) {
-        if (e.frame != watch_->frame) continue;
+    const std::vector<ReplayEvent>& events = watch_->replay.events;
+    for (; watch_->nextEvent < events.size() && events[watch_->nextEvent].frame <= watch_->frame; ++watch_->nextEvent) {
+        const ReplayEvent& e = events[watch_->nextEvent];
         switch (e.event.kind) {
         case engine::InputEvent::Kind::TouchBegan: touches.touchBegan(e.event.touchId, e.event.at); break;
         case engine::InputEvent::Kind::TouchMoved: touches.touchMoved(e.event.touchId, e.event.at); break;
@@ -216,6 +218,16 @@ bool DesktopServices::takes(const engine::InputEvent& event) {
     case PlatformOverlay::Control::Board: break;
     }
     takenTouches_.insert(event.touchId);
+    return true;
+}
+
+bool DesktopServices::escape() {
+    if (watch_) {
+        endWatch();
+        return true;
+    }
+    if (!overlay_ || !overlay_->boardShown()) return false;
+    overlay_->hideBoard();
     return true;
 }
 

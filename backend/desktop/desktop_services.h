@@ -31,7 +31,7 @@ class DesktopServices : public engine::PlatformServices {
 public:
     // dataDir: the save folder; program: this binary (for the video's
     // child process); assetsDir: the package (empty: the default one).
-    DesktopServices(const std::string& dataDir, std::string program = "/proc/self/exe", std::string assetsDir = "");
+    DesktopServices(const std::string& dataDir, std::string program, std::string assetsDir);
     ~DesktopServices() override;
     DesktopServices(const DesktopServices&) = delete;
     DesktopServices& operator=(const DesktopServices&) = delete;
@@ -47,6 +47,8 @@ public:
     void beforeFrame(uint64_t frame);
     // The input queue's filter: true for what the overlay takes.
     bool takes(const engine::InputEvent& event);
+    // Esc: ends a replay or closes the board; false when neither is open.
+    bool escape();
 
     void sceneMade() override;
     void startRecording() override;

@@ -32,7 +32,7 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    DesktopServices services(runner.dataDir(), "/proc/self/exe", options.assetsDir);
+    DesktopServices services(runner.dataDir(), options.program, options.assetsDir);
     if (!runner.launch(game.createApp)) {
         std::fprintf(stderr, "lanehop: cannot write the stats log %s\n", options.statsLog.c_str());
         return 1;

@@ -62,6 +62,8 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
     windowOptions.height = options.windowHeight;
     windowOptions.stats = options.stats;
     windowOptions.statsLog = options.statsLog;
+    DesktopServices* services = nullptr;  // made below, once the save folder is set up
+    windowOptions.escapeTaken = [&services] { return services && services->escape(); };
     backend::WindowRunner runner(windowOptions);
     if (!runner.open()) {
         std::fprintf(stderr,
@@ -74,12 +76,13 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    DesktopServices services(dataDir, "/proc/self/exe", options.assetsDir);
+    DesktopServices platform(dataDir, options.program, options.assetsDir);
+    services = &platform;
     if (!runner.launch(game.createApp)) {
         std::fprintf(stderr, "lanehop: %s\n", runner.error().c_str());
         return 1;
     }
-    FrameInput input(game, start.replay(), start.recorder(), &services, options.autoplay,
+    FrameInput input(game, start.replay(), start.recorder(), &platform, options.autoplay,
                      options.screenshots);
     int64_t limit = start.frameLimit(options);
     engine::Runner::Hooks hooks;

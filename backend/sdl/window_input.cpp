@@ -132,8 +132,9 @@ WindowInput::Command WindowInput::fromKey(const SDL_KeyboardEvent& key, std::vec
     if (key.repeat) return Command::None;  // holding a key is one press
     switch (key.keysym.scancode) {
     case SDL_SCANCODE_P:
-    case SDL_SCANCODE_ESCAPE:
         return Command::TogglePause;
+    case SDL_SCANCODE_ESCAPE:
+        return Command::Escape;
     case SDL_SCANCODE_F11:
         return Command::ToggleFullscreen;
     case SDL_SCANCODE_F3:

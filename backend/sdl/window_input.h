@@ -18,7 +18,8 @@ namespace backend {
 
 class WindowInput {
 public:
-    enum class Command { None, TogglePause, ToggleFullscreen, ToggleStats };
+    // Escape pauses like TogglePause unless the platform's overlay uses it.
+    enum class Command { None, TogglePause, Escape, ToggleFullscreen, ToggleStats };
 
     WindowInput();
     ~WindowInput();  // closes the gamepads

@@ -237,6 +237,9 @@ void WindowRunner::Impl::handle(const SDL_Event& event) {
     engine::View* view = engine::Director::get().getOpenGLView();
     if (!view) return;
     switch (input->translate(event, *view, window, pending)) {
+    case WindowInput::Command::Escape:
+        if (!pausedByPlayer && options.escapeTaken && options.escapeTaken()) break;
+        [[fallthrough]];
     case WindowInput::Command::TogglePause:
         pausedByPlayer = !pausedByPlayer;
         updateStopped();

@@ -47,6 +47,10 @@ public:
         int width = 0, height = 0;  // 0: the view's frame scaled to fit the screen
         bool stats = false;         // the statistics display from the start (F3 toggles it)
         std::string statsLog;       // one line of FrameStats a frame into this file
+        // Asked when Esc is pressed and the game is not paused: true when
+        // the platform's overlay used it (closing a panel, ending a replay);
+        // otherwise Esc pauses.
+        std::function<bool()> escapeTaken;
     };
 
     explicit WindowRunner(Options options);

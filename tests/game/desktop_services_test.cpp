@@ -4,11 +4,13 @@
 // SCREENSHOT saving the crash picture in the pictures folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "app/app.h"
 #include "app/inapp.h"
@@ -112,6 +114,7 @@ TEST(DesktopServices, TheBoardWatchesABestRideAndComesBack) {
     options.autoplay = true;  // the script comes in as the bot's input
     options.frames = 1520;
     options.dataDir = data.path;
+    options.program = LANEHOP_BINARY;  // never this test program
     std::FILE* out = std::tmpfile();
     EXPECT_EQ(desktop::runHeadless(options, s.hooks(), out), 0);
     std::fclose(out);
@@ -129,6 +132,66 @@ TEST(DesktopServices, TheBoardWatchesABestRideAndComesBack) {
         EXPECT_TRUE(readAll(entry.path().string()) == readAll(caption)) << "the crash picture, as it is";
     }
     EXPECT_EQ(pictures, 1u);
+}
+
+// SHARE VIDEO from the results: the bar while the child works (the game's
+// frames go on), then the notice and the file in the videos folder; or
+// CANCEL on the bar, and nothing is left.
+TEST(DesktopServices, ShareVideoShowsItsProgressAndEndsWithANotice) {
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "made");
+        TempFolder data, files, config;
+        writeAll(data / "save.txt", "DEFAULT = false\n");
+        std::filesystem::create_directories(files / "videos");
+        writeAll(config / "user-dirs.dirs", "XDG_VIDEOS_DIR=\"" + files / "videos" + "\"\n");
+        setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+        setenv("XDG_CACHE_HOME", (files / "cache").c_str(), 1);
+        const std::string shots = std::getenv("LANEHOP_LOOK") ? std::getenv("LANEHOP_LOOK") : "";
+
+        Scripted s;
+        bool barSeen = false;
+        std::string notice;
+        s.steps[70] = [](std::vector<InputEvent>& out) { tap(out, {320, 180}); };
+        s.steps[900] = [&](std::vector<InputEvent>&) {
+            lanehop::Inapp::getInstance()->shareVideo();
+            EXPECT_TRUE(services().video().working());
+        };
+        if (cancel) s.steps[930] = [](std::vector<InputEvent>& out) { tap(out, {535, 340}); };  // CANCEL
+        s.everyFrame = [&] {
+            if (s.frame < 901 || !notice.empty()) return;
+            if (services().overlay().progressShown()) {
+                if (!barSeen && !shots.empty()) look(shots + "/progress.png");
+                barSeen = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the child's time, not the game's
+            } else {
+                notice = services().overlay().noticeTitle();
+            }
+        };
+        desktop::RunOptions options;
+        options.headless = true;
+        options.autoplay = true;
+        options.frames = 30000;  // logic-only frames are quick; the wait is the sleep while the bar shows
+        options.dataDir = data.path;
+        options.program = LANEHOP_BINARY;  // never this test program
+        std::FILE* out = std::tmpfile();
+        EXPECT_EQ(desktop::runHeadless(options, s.hooks(), out), 0);
+        std::fclose(out);
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_CACHE_HOME");
+
+        EXPECT_TRUE(barSeen);
+        std::vector<std::string> made;
+        for (const auto& entry : std::filesystem::directory_iterator(files / "videos")) made.push_back(entry.path().string());
+        if (cancel) {
+            EXPECT_EQ(notice, "VIDEO CANCELLED");
+            EXPECT_TRUE(made.empty()) << made.front();
+        } else {
+            EXPECT_EQ(notice, "VIDEO SAVED");
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0].substr(made[0].size() - 4), ".mp4");
+            EXPECT_GT(std::filesystem::file_size(made[0]), 10000u);
+        }
+    }
 }
 
 }  // namespace
