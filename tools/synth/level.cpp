@@ -15,6 +15,9 @@ constexpr double kLookAheadSeconds = 0.003;
 constexpr double kReleaseSeconds = 0.06;
 constexpr int kPasses = 6;                 // the limiter takes a little loudness: measure again
 constexpr double kClose = 0.1;             // dB
+// The MP3 encoder's low-pass takes off about this much (dB, measured on the
+// decoded package), so sounds are levelled this much above their target.
+constexpr double kEncoderLoss = 0.45;
 
 // Per frame, the gain that keeps |sample| under the ceiling, reached
 // smoothly: the smallest need within the look-ahead, eased back up after.
@@ -65,11 +68,11 @@ double loudnessOf(const Sound& s, loudness::Measure how) { return loudness::meas
 
 double level(Sound& sound, const loudness::Group& group) {
     if (!sound.wraps()) fadeOut(sound);
-    const double before = loudnessOf(sound, group.how);
-    double db = group.target - before;
+    const double before = loudnessOf(sound, group.how), target = group.target + kEncoderLoss;
+    double db = target - before;
     Sound result = gained(sound, db);
     for (int pass = 1; pass < kPasses; ++pass) {
-        const double off = group.target - loudnessOf(result, group.how);
+        const double off = target - loudnessOf(result, group.how);
         if (std::fabs(off) < kClose) break;
         db += off;
         result = gained(sound, db);

@@ -10,7 +10,8 @@
 
 namespace synth {
 
-// Returns the loudness the sound had before levelling.
+// Returns the loudness the sound had before levelling. The target is the
+// loudness of the encoded MP3, as the player hears it.
 double level(Sound& sound, const loudness::Group& group);
 
 // The 20 ms fade-out of one-shots.
