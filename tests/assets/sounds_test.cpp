@@ -256,11 +256,13 @@ TEST_F(PackageSounds, ActionsStandAboveTheMusicTheyPlayOver) {
     }
 }
 
-// A one-shot fades out over its last 20 ms: where it stops, its last
-// millisecond is 40 dB below its loudest or under -60 dBFS, so it never
-// ends in a click.
+// A one-shot fades out (over its last 20 ms): where it stops, its last
+// samples come down to nothing instead of breaking off, so it never ends
+// in a click. A sound that breaks off stops at a large sample (the voices
+// did, at -19 to -27 dB of their loudest); what the MP3 codec leaves of its
+// own noise around a fade sits near -33 dB.
 TEST_F(PackageSounds, EffectsEndWithoutAClick) {
-    const std::size_t window = kRate / 200, lastMs = kRate / 1000;
+    const std::size_t window = kRate / 200, tail = kRate / 4000;
     for (const std::string& name : manifest()) {
         if (isMusic(name)) continue;
         SCOPED_TRACE(name);
@@ -273,9 +275,10 @@ TEST_F(PackageSounds, EffectsEndWithoutAClick) {
         ASSERT_GT(end, window * 4);
         double loudest = 0;
         for (std::size_t at = 0; at + window <= end; at += window / 2) loudest = std::max(loudest, rms(d, at, at + window));
-        const double last = rms(d, end - lastMs, end);
-        EXPECT_TRUE(last < loudest * 0.01 || last < 32768 * 0.001)
-            << "the last millisecond at " << 20 * std::log10(last / loudest) << " dB of the loudest";
+        int last = 0;
+        for (std::size_t f = end - tail; f < end; ++f)
+            last = std::max({last, std::abs(d.sample(f, 0)), std::abs(d.sample(f, 1))});
+        EXPECT_LT(last, loudest * 0.03) << "stops at " << 20 * std::log10(last / loudest) << " dB of the loudest";
     }
 }
 

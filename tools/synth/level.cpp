@@ -56,7 +56,10 @@ void fadeOut(Sound& s) {
     Sound faded = Sound::oneShot(0.0);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t left = n - 1 - i;
-        const double g = left < fade ? 0.5 - 0.5 * std::cos(kPi * static_cast<double>(left) / fade) : 1.0;
+        // A raised cosine, squared: the last milliseconds are far below the
+        // sound, under the encoder's own noise.
+        const double c = left < fade ? 0.5 - 0.5 * std::cos(kPi * static_cast<double>(left) / fade) : 1.0;
+        const double g = c * c;
         faded.addStereo(i, static_cast<float>(s.left(i) * g), static_cast<float>(s.right(i) * g));
     }
     s = std::move(faded);
