@@ -53,8 +53,11 @@ MixerAudioDevice::~MixerAudioDevice() {
         Mix_ChannelFinished(nullptr);  // set under the mixer's lock: no report runs after it
         g_device = nullptr;
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
         for (auto& entry : chunks_)
             if (entry.second) Mix_FreeChunk(entry.second);
+        for (auto& entry : streams_)
+            if (entry.second) Mix_FreeMusic(entry.second);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -111,6 +114,23 @@ Mix_Chunk* MixerAudioDevice::chunkFor(const std::string& file) {
     return chunk;
 }
 
+// Opening a stream reads the file's headers only, not its sound.
+Mix_Music* MixerAudioDevice::streamFor(const std::string& file) {
+    auto opened = streams_.find(file);
+    if (opened != streams_.end()) return opened->second;
+    Mix_Music* stream = Mix_LoadMUS(engine::FileUtils::get().fullPathForFilename(file).c_str());
+    streams_[file] = stream;  // a file that cannot be streamed is played as a chunk
+    return stream;
+}
+
+bool MixerAudioDevice::startStream(int id, const std::string& file, float volume) {
+    Mix_Music* stream = streamFor(file);
+    if (!stream || Mix_PlayMusic(stream, -1) != 0) return false;
+    Mix_VolumeMusic(mixerVolume(volume));
+    streamId_ = id;
+    return true;
+}
+
 // A channel no id holds, growing the mixer when all are taken. Only the main
 // thread writes idOnChannel_, so reading it here needs no lock.
 int MixerAudioDevice::freeChannel() {
@@ -125,6 +145,7 @@ int MixerAudioDevice::freeChannel() {
 
 int MixerAudioDevice::play(const std::string& file, bool loop, float volume) {
     const int id = nextId_++;
+    if (open_ && loop && streamId_ == 0 && startStream(id, file, volume)) return id;
     Mix_Chunk* chunk = open_ ? chunkFor(file) : nullptr;
     const int channel = chunk ? freeChannel() : kNoChannel;
     if (channel != kNoChannel) {
@@ -149,11 +170,17 @@ int MixerAudioDevice::play(const std::string& file, bool loop, float volume) {
 }
 
 void MixerAudioDevice::setVolume(int id, float volume) {
+    if (id == streamId_) Mix_VolumeMusic(mixerVolume(volume));
     auto it = channelOfId_.find(id);
     if (it != channelOfId_.end() && it->second != kNoChannel) Mix_Volume(it->second, mixerVolume(volume));
 }
 
 void MixerAudioDevice::stop(int id) {
+    if (id != 0 && id == streamId_) {
+        Mix_HaltMusic();
+        streamId_ = 0;
+        return;
+    }
     auto it = channelOfId_.find(id);
     if (it == channelOfId_.end()) return;
     const int channel = it->second;
@@ -167,11 +194,13 @@ void MixerAudioDevice::stop(int id) {
 }
 
 void MixerAudioDevice::pause(int id) {
+    if (id != 0 && id == streamId_) Mix_PauseMusic();
     auto it = channelOfId_.find(id);
     if (it != channelOfId_.end() && it->second != kNoChannel) Mix_Pause(it->second);
 }
 
 void MixerAudioDevice::resume(int id) {
+    if (id != 0 && id == streamId_) Mix_ResumeMusic();
     auto it = channelOfId_.find(id);
     if (it != channelOfId_.end() && it->second != kNoChannel) Mix_Resume(it->second);
 }
@@ -182,15 +211,23 @@ void MixerAudioDevice::stopAll() {
         std::lock_guard<std::mutex> lock(finishedLock_);
         std::fill(idOnChannel_.begin(), idOnChannel_.end(), 0);
     }
-    if (open_) Mix_HaltChannel(-1);
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    streamId_ = 0;
 }
 
 void MixerAudioDevice::pauseAll() {
-    if (open_) Mix_Pause(-1);
+    if (!open_) return;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
 }
 
 void MixerAudioDevice::resumeAll() {
-    if (open_) Mix_Resume(-1);
+    if (!open_) return;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
 }
 
 // Ids stopped after they ended but before this call are left out: the caller

@@ -1,5 +1,9 @@
-// MixerAudioDevice: real sound through SDL_mixer. Every sound, music too, is
-// a decoded chunk on a mixer channel; files are decoded once and kept.
+// MixerAudioDevice: real sound through SDL_mixer. Effects are decoded chunks
+// on mixer channels, each file decoded once and kept. A looping sound (the
+// music) is streamed instead: SDL_mixer's music stream decodes it bit by bit
+// on the audio thread, so starting it costs the main thread no decoding and
+// no decoded copy is kept. The stream plays one loop at a time; a second
+// loop while it plays goes on a channel like an effect.
 //
 // SDL_mixer reports a channel that ended on its own audio thread. The report
 // only queues the id under a lock; takeFinished() hands the queue to the main
@@ -15,6 +19,7 @@
 #include "engine/audio/audio_device.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace backend {
 
@@ -47,11 +52,15 @@ private:
     static void onChannelFinished(int channel);
     bool openDevice();
     Mix_Chunk* chunkFor(const std::string& file);
+    Mix_Music* streamFor(const std::string& file);
+    bool startStream(int id, const std::string& file, float volume);
     int freeChannel();
 
     bool open_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: a file that cannot be played
     std::map<int, int> channelOfId_;            // sounds playing: id -> channel (main thread)
+    std::map<std::string, Mix_Music*> streams_; // opened once; nullptr: cannot be streamed
+    int streamId_ = 0;                          // the loop on the music stream, 0: none
     int nextId_ = 1;
 
     // Shared with the audio thread, under finishedLock_.

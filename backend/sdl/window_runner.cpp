@@ -118,6 +118,8 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
 
     s.runner.setAppFactory(makeApp);
     s.runner.setDrawEveryFrame(true);
+    // Real time: a crash's picture is compressed off the main thread.
+    engine::Director::get().setCapturesInBackground(true);
     s.runner.setPresent([&s] {
         if (engine::Director::get().isDisplayStats()) s.statsOverlay.draw(*s.renderer, s.runner.stats().last());
         SDL_RenderPresent(s.sdlRenderer);
@@ -220,6 +222,7 @@ uint64_t WindowRunner::run(const engine::Runner::Hooks& hooks) {
         s.pending.clear();
         s.runner.frame(at);
     }
+    engine::Director::get().finishCaptures();  // the last frame's screenshots are on disk and reported
     return s.runner.framesRun();
 }
 

@@ -4,17 +4,15 @@
 #include "engine/render/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include "engine/base/log.h"
-#include "engine/files/file_utils.h"
+#include "engine/render/picture_writer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 
@@ -167,8 +165,8 @@ void Renderer::countPixels(const QueuedQuad& quad) {
 
 // Corners counter-clockwise from the bottom-left in node space; the
 // texture's top row (v0) is at the top of the quad.
-void Renderer::addQuad(Texture* texture, const Affine& world, Size size, Color4B color, float u0, float v0, float u1,
-                       float v1) {
+void Renderer::addQuad(Texture* texture, bool opaquePixels, const Affine& world, Size size, Color4B color, float u0,
+                       float v0, float u1, float v1) {
     ++stats_.quads;
     QueuedQuad quad{texture, {}, {u0, u1, u1, u0}, {v1, v1, v0, v0}, color, false, false};
     const Vec2 corners[kVerticesPerQuad] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
@@ -183,23 +181,27 @@ void Renderer::addQuad(Texture* texture, const Affine& world, Size size, Color4B
         ++stats_.culled;
         return;
     }
-    quad.opaque = color.a == 255 && (!texture || texture->isOpaque());
+    quad.opaque = color.a == 255 && opaquePixels;
     queue_.push_back(quad);
 }
 
 void Renderer::drawTexturedQuad(Texture* texture, const Rect& texRect, bool flipX, bool flipY, const Affine& world,
                                 Size size, Color4B tint) {
     if (!texture || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0) return;
-    float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
-    float u0 = texRect.minX() / tw, u1 = texRect.maxX() / tw;
-    float v0 = texRect.minY() / th, v1 = texRect.maxY() / th;
+    // A picture on an atlas page is drawn from the page: the page is what
+    // batches, and the rectangle moves by the picture's place on it.
+    Texture* drawn = texture->atlasPage() ? texture->atlasPage() : texture;
+    Vec2 origin = texture->atlasOrigin();
+    float tw = float(drawn->getPixelsWide()), th = float(drawn->getPixelsHigh());
+    float u0 = (origin.x + texRect.minX()) / tw, u1 = (origin.x + texRect.maxX()) / tw;
+    float v0 = (origin.y + texRect.minY()) / th, v1 = (origin.y + texRect.maxY()) / th;
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(v0, v1);
-    addQuad(texture, world, size, tint, u0, v0, u1, v1);
+    addQuad(drawn, texture->isOpaque(), world, size, tint, u0, v0, u1, v1);
 }
 
 void Renderer::drawColorQuad(const Affine& world, Size size, Color4B color) {
-    addQuad(nullptr, world, size, color, 0, 0, 0, 0);
+    addQuad(nullptr, true, world, size, color, 0, 0, 0, 0);
 }
 
 bool Renderer::readOutput(std::vector<uint8_t>& out, int& width, int& height) {
@@ -231,23 +233,11 @@ bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
 bool Renderer::savePNG(const std::string& path) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    if (!readPixels(rgba, w, h)) return false;
-    // A picture is never worth the last room on the disk: the save needs it
-    // more. (A PNG of the screen is at most its raw size.)
-    constexpr uint64_t kRoomKeptForSaves = 4 << 20;
-    if (!FileUtils::get().leavesRoom(path, rgba.size(), kRoomKeptForSaves)) {
-        logError("render", "not writing \"%s\": the disk is nearly full, and the room is kept for the save", path.c_str());
-        return false;
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) {
-        logError("render", "cannot write \"%s\": %s", path.c_str(), IMG_GetError());
-        std::remove(path.c_str());  // a cut-off picture only takes room
-    }
-    SDL_FreeSurface(surface);
-    return ok;
+    if (!readPixels(rgba, w, h) || !roomForPicture(path, rgba.size())) return false;
+    std::string error;
+    if (writePNG(rgba.data(), w, h, path, error)) return true;
+    logError("render", "cannot write \"%s\": %s", path.c_str(), error.c_str());
+    return false;
 }
 
 void drawTree(Renderer& renderer, Node* root) {

@@ -1,8 +1,10 @@
-// Texture: keeps the decoded picture in RGBA so it can be uploaded to any
-// renderer again (a test may make several renderers one after another).
+// Texture: the decoded picture in RGBA until it is uploaded; then, for a
+// picture from a file, only the GPU copy (a test may make several renderers
+// one after another: the file is read again for the next).
 #include "engine/render/texture.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "engine/base/log.h"
 
@@ -11,40 +13,62 @@ namespace {
 
 Texture* liveTextures = nullptr;  // head of the list of every live texture
 
-// Whether every pixel of an RGBA32 surface has alpha 255.
-bool allOpaque(const SDL_Surface* rgba) {
-    for (int y = 0; y < rgba->h; ++y) {
+// Whether every pixel of a rectangle of an RGBA32 surface has alpha 255.
+bool allOpaque(const SDL_Surface* rgba, int left, int top, int width, int height) {
+    for (int y = top; y < top + height; ++y) {
         const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x)
+        for (int x = left; x < left + width; ++x)
             if (row[x * 4 + 3] != 255) return false;
     }
     return true;
 }
 
+SDL_Surface* toRGBA(SDL_Surface* surface, const std::string& key) {
+    if (surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) logError("texture", "cannot convert \"%s\": %s", key.c_str(), SDL_GetError());
+    return rgba;
+}
+
+
 }  // namespace
 
 Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key, bool placeholder) {
     if (!surface) return nullptr;
-    SDL_Surface* rgba = surface;
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
-        if (!rgba) {
-            logError("texture", "cannot convert \"%s\": %s", key.c_str(), SDL_GetError());
-            return nullptr;
-        }
-    }
+    SDL_Surface* rgba = toRGBA(surface, key);
+    if (!rgba) return nullptr;
     auto* texture = new Texture();
     texture->surface_ = rgba;
     texture->width_ = rgba->w;
     texture->height_ = rgba->h;
     texture->key_ = key;
     texture->placeholder_ = placeholder;
-    texture->opaque_ = allOpaque(rgba);
-    texture->next_ = liveTextures;
-    if (liveTextures) liveTextures->prev_ = texture;
-    liveTextures = texture;
+    texture->opaque_ = allOpaque(rgba, 0, 0, rgba->w, rgba->h);
+    texture->link();
     return texture;
+}
+
+Texture* Texture::createRegion(Texture* page, const Rect& rect, const std::string& key) {
+    if (!page || page->page_) return nullptr;
+    const int x = int(rect.minX()), y = int(rect.minY()), w = int(rect.size.width), h = int(rect.size.height);
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > page->width_ || y + h > page->height_) return nullptr;
+    auto* texture = new Texture();
+    texture->page_ = page;
+    texture->origin_ = Vec2(float(x), float(y));
+    texture->width_ = w;
+    texture->height_ = h;
+    texture->key_ = key;
+    texture->smooth_ = page->smooth_;
+    texture->opaque_ = page->surface_ && allOpaque(page->surface_, x, y, w, h);
+    texture->link();
+    return texture;
+}
+
+void Texture::link() {
+    next_ = liveTextures;
+    if (liveTextures) liveTextures->prev_ = this;
+    liveTextures = this;
 }
 
 Texture::~Texture() {
@@ -56,8 +80,10 @@ Texture::~Texture() {
 }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
+    if (page_) return page_->textureFor(renderer);
     if (gpu_ && owner_ == renderer) return gpu_;
     dropGPUCopy();
+    if (!surface_ && !readSourceAgain()) return nullptr;
     gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
     if (!gpu_) {
         logError("texture", "cannot upload \"%s\": %s", key_.c_str(), SDL_GetError());
@@ -66,10 +92,28 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(gpu_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     owner_ = renderer;
+    if (!sourceFile_.empty()) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return gpu_;
 }
 
+// For a second renderer after the first let go: the same file, decoded again.
+bool Texture::readSourceAgain() {
+    SDL_Surface* loaded = sourceFile_.empty() ? nullptr : IMG_Load(sourceFile_.c_str());
+    SDL_Surface* rgba = loaded ? toRGBA(loaded, key_) : nullptr;
+    if (!rgba || rgba->w != width_ || rgba->h != height_) {
+        logError("texture", "cannot read \"%s\" again for a new renderer", key_.c_str());
+        SDL_FreeSurface(rgba);
+        return false;
+    }
+    surface_ = rgba;
+    return true;
+}
+
 void Texture::setSmooth(bool smooth) {
+    if (page_) return page_->setSmooth(smooth);
     smooth_ = smooth;
     if (gpu_) SDL_SetTextureScaleMode(gpu_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }

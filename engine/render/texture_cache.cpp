@@ -67,6 +67,7 @@ Texture* loadTexture(const std::string& path, std::string& why) {
     if (!surface) return why = IMG_GetError(), nullptr;
     Texture* texture = Texture::createWithSurface(surface, path);
     if (!texture) why = "no texture could be made of it";
+    if (texture) texture->setSourceFile(path);
     // Pictures are scaled and turned all through the ride: sampled linearly
     // their edges stay smooth instead of stair-stepped.
     if (texture) texture->setSmooth(true);
@@ -96,8 +97,15 @@ Texture* TextureCache::addImageIfExists(const std::string& file) {
     auto found = textures_.find(path);
     if (found != textures_.end()) return found->second.get();
     if (failed_.count(path)) return nullptr;
+    auto written = written_.find(path);
+    if (written != written_.end() && FileUtils::get().isFileExist(path)) {
+        Texture* texture = written->second.get();
+        textures_.emplace(path, texture);
+        return texture;
+    }
     std::string why;
-    Texture* texture = loadTexture(path, why);
+    Texture* texture = loadFromAtlas(path);
+    if (!texture) texture = loadTexture(path, why);
     if (!texture) {
         failed_.emplace(path, Failure{why.empty() ? "cannot be read" : why, false});
         return nullptr;
@@ -113,9 +121,47 @@ void TextureCache::removeTextureForKey(const std::string& file) {
     failed_.erase(path);
 }
 
+Texture* TextureCache::loadFromAtlas(const std::string& path) {
+    const std::string& package = FileUtils::get().getAssetsPath();
+    if (path.compare(0, package.size(), package) != 0) return nullptr;
+    if (!atlas_.wasRead() || atlas_.folder() != package) {
+        regions_.clear();
+        atlas_.read(package);
+    }
+    auto made = regions_.find(path);
+    if (made != regions_.end()) return made->second.get();
+    const AtlasIndex::Entry* entry = atlas_.find(path.substr(package.size()));
+    if (!entry) return nullptr;
+    Texture* page = addImageIfExists(entry->page);
+    if (!page || !page->holdsPixels()) return nullptr;  // no page: the picture's own file
+    for (const AtlasIndex::Entry* on : atlas_.entriesOn(entry->page)) {
+        Texture* region = Texture::createRegion(page, on->rect, package + on->picture);
+        if (region) regions_.emplace(package + on->picture, region);
+    }
+    made = regions_.find(path);
+    return made == regions_.end() ? nullptr : made->second.get();
+}
+
+void TextureCache::keepWrittenPicture(const std::string& path, const uint8_t* rgba, int width, int height) {
+    const std::string key = FileUtils::get().fullPathForFilename(path);
+    written_.erase(key);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch, rgba + size_t(y) * width * 4,
+                    size_t(width) * 4);
+    Texture* texture = Texture::createWithSurface(surface, key);
+    if (!texture) return;
+    texture->setSmooth(true);  // as a decoded picture would be
+    written_.emplace(key, texture);
+}
+
 void TextureCache::removeAllTextures() {
     textures_.clear();
     failed_.clear();
+    written_.clear();
+    regions_.clear();
+    atlas_ = AtlasIndex();
 }
 
 // Pictures outside the cache (labels, dropped pictures still shown) hold GPU

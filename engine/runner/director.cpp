@@ -8,6 +8,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/render/renderer.h"
 #include "engine/runner/engine.h"
+#include "engine/render/texture_cache.h"
 
 namespace engine {
 namespace {
@@ -83,6 +84,7 @@ bool Director::mainLoop(double dt, bool draw) {
     ++frames_;
     input_.drain(frames_, dispatcher_);
     AudioEngine::dispatchFinished();
+    writer_.deliverFinished(false);
     releaseOldScenes();
     actions_.update(dt);
     runSteps(dt);
@@ -99,13 +101,20 @@ bool Director::drawFrame() {
     pending.swap(captures_);  // a callback that asks again waits for the next drawn frame
     if (renderer_) draw();
     for (Capture& capture : pending) {
-        bool saved = renderer_ && renderer_->savePNG(capture.path);
-        if (capture.done) capture.done(saved, capture.path);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!renderer_ || !renderer_->readPixels(rgba, w, h) || !roomForPicture(capture.path, rgba.size())) {
+            if (capture.done) capture.done(false, capture.path);
+            continue;
+        }
+        TextureCache::get().keepWrittenPicture(capture.path, rgba.data(), w, h);
+        writer_.start(std::move(rgba), w, h, capture.path, std::move(capture.done));
     }
     if (renderer_ && overlay_) {
         drawTree(*renderer_, overlay_.get());
         renderer_->flush();
     }
+    if (!capturesInBackground_) writer_.deliverFinished(true);
     return renderer_ != nullptr;
 }
 
@@ -170,6 +179,8 @@ void Director::runSteps(double dt) {
 
 void Director::reset() {
     captures_.clear();
+    writer_.forget();
+    capturesInBackground_ = false;
     std::vector<RefPtr<Scene>> leaving;
     leaving.swap(toRelease_);
     if (running_) leaving.push_back(running_);

@@ -13,6 +13,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,71 @@ TEST_F(Pictures, HousePartsAreInterchangeable) {
             EXPECT_TRUE(s.w > 0 && s.w < width && s.h < lowest)
                 << name << " (" << s.w << " x " << s.h << ") must fit inside every " << f.storey;
         }
+    }
+}
+
+// An RGBA copy of a package picture; null when it does not load.
+SDL_Surface* loadRGBA(const fs::path& path) {
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+}
+
+uint32_t pixelAt(const SDL_Surface* s, int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
+}
+
+// The atlas index names every picture of the list once, inside its page,
+// overlapping no other; each page shows each of its pictures pixel for
+// pixel, with the picture's edge repeated one pixel out.
+TEST_F(Pictures, AtlasPagesHoldEveryPictureAsItsOwnFileShowsIt) {
+    std::ifstream index(packageDir() / "atlases.txt");
+    ASSERT_TRUE(index) << "no atlases.txt in the package";
+    struct Entry {
+        std::string picture, page;
+        int x, y, w, h;
+    };
+    std::map<std::string, std::vector<Entry>> byPage;
+    std::set<std::string> named;
+    std::string line;
+    while (std::getline(index, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Entry e;
+        ASSERT_TRUE(fields >> e.picture >> e.page >> e.x >> e.y >> e.w >> e.h) << line;
+        EXPECT_TRUE(named.insert(e.picture).second) << e.picture << " is indexed twice";
+        byPage[e.page].push_back(e);
+    }
+    EXPECT_EQ(named, manifestNames());
+    EXPECT_LE(byPage.size(), 4u) << "the pictures should fit on a few pages";
+    for (const auto& [page, entries] : byPage) {
+        SDL_Surface* sheet = loadRGBA(packageDir() / page);
+        ASSERT_NE(sheet, nullptr) << page;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            ASSERT_TRUE(e.x >= 1 && e.y >= 1 && e.x + e.w + 1 <= sheet->w && e.y + e.h + 1 <= sheet->h)
+                << e.picture << " lies off " << page;
+            for (size_t j = i + 1; j < entries.size(); ++j) {
+                const Entry& o = entries[j];
+                EXPECT_TRUE(e.x + e.w + 1 <= o.x - 1 || o.x + o.w + 1 <= e.x - 1 || e.y + e.h + 1 <= o.y - 1 ||
+                            o.y + o.h + 1 <= e.y - 1)
+                    << e.picture << " and " << o.picture << " overlap on " << page;
+            }
+            SDL_Surface* own = loadRGBA(packageDir() / e.picture);
+            ASSERT_NE(own, nullptr) << e.picture;
+            ASSERT_EQ(own->w, e.w) << e.picture;
+            ASSERT_EQ(own->h, e.h) << e.picture;
+            int differ = 0;
+            for (int y = 0; y < e.h; ++y)
+                for (int x = 0; x < e.w; ++x) differ += pixelAt(own, x, y) != pixelAt(sheet, e.x + x, e.y + y);
+            EXPECT_EQ(differ, 0) << e.picture << " differs from its place on " << page;
+            EXPECT_EQ(pixelAt(sheet, e.x - 1, e.y - 1), pixelAt(own, 0, 0)) << e.picture << ": no repeated edge";
+            EXPECT_EQ(pixelAt(sheet, e.x + e.w, e.y + e.h), pixelAt(own, e.w - 1, e.h - 1)) << e.picture;
+            SDL_FreeSurface(own);
+        }
+        SDL_FreeSurface(sheet);
     }
 }
 

@@ -15,10 +15,12 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/input_queue.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/runner/director.h"
 #include "engine/runner/engine.h"
 #include "engine/runner/view.h"
 #include "engine/scene/layer_color.h"
+#include "tests/support/picture_files.h"
 
 using namespace engine;
 
@@ -377,4 +379,45 @@ TEST_F(DirectorDrawTest, ChildrenDrawAroundTheirParentByZThenByArrival) {
     EXPECT_EQ(drawOrder(), (std::vector<std::string>{"under2", "under1a", "under1b", "parent", "b0", "b0later", "over3"}));
     made[0]->setLocalZOrder(5);  // b0 moves to the front
     EXPECT_EQ(drawOrder(), (std::vector<std::string>{"under2", "under1a", "under1b", "parent", "b0later", "over3", "b0"}));
+}
+
+// In the background (the window), the picture is written off the main
+// thread: its callback comes in a later frame's first steps (or when the host
+// waits at the end), and a screen that shows the capture next gets the
+// captured pixels from the texture cache, even after dropping the picture,
+// without decoding the file.
+TEST_F(DirectorDrawTest, CaptureInTheBackgroundCallsBackLaterAndKeepsThePicture) {
+    std::string path = ::testing::TempDir() + "capture_background_test.png";
+    std::remove(path.c_str());
+    Director::get().runWithScene(filled(Color4B(0, 255, 0, 255)));
+    Director::get().setCapturesInBackground(true);
+    std::vector<std::string> results;
+    auto note = [&](bool ok, const std::string& p) { results.push_back(std::string(ok ? "ok " : "failed ") + p); };
+    Director::get().captureScreen(path, note);
+    EXPECT_TRUE(Director::get().mainLoop(kFrame, false));
+    EXPECT_TRUE(results.empty());  // never within the frame that drew it
+    for (int i = 0; i < 600 && results.empty(); ++i) {
+        SDL_Delay(1);
+        Director::get().mainLoop(kFrame, false);
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"ok " + path}));
+
+    TextureCache::get().removeTextureForKey(path);
+    Texture* shown = TextureCache::get().addImage(path);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isPlaceholder());
+    EXPECT_EQ(shown->getContentSize(), Size(20, 20));
+    EXPECT_TRUE(shown->isOpaque());
+    TextureCache::get().removeTextureForKey(path);
+    EXPECT_EQ(TextureCache::get().addImage(path), shown);  // the kept pixels, not a new decode
+    EXPECT_EQ(testing_pictures::pixelOfFile(path, 10, 10), Color4B(0, 255, 0, 255));
+
+    // One more, waited for by the host at the end of its run.
+    Director::get().captureScreen("/no/such/folder/x.png", note);
+    Director::get().mainLoop(kFrame, false);
+    testing_pictures::LogCapture quiet;
+    Director::get().finishCaptures();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1], "failed /no/such/folder/x.png");
+    TextureCache::get().removeAllTextures();
 }

@@ -84,6 +84,30 @@ TEST_F(MixerAudioDeviceTest, StoppedSoundsAndLoopsDoNotReportAnEnd) {
     device->stop(looping);
 }
 
+// A loop goes on the music stream (nothing decoded up front); pausing,
+// resuming and stopping reach it, and a second loop meanwhile takes a channel.
+TEST_F(MixerAudioDeviceTest, ALoopIsStreamedAndObeysPauseAndStop) {
+    const std::string wav = sounds.wav("tune.wav", 0.3);
+    auto* device = install();
+    ASSERT_TRUE(device->isOpen());
+    const int music = device->play(wav, true, 0.5f);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "the loop took a channel";
+    const int second = device->play(wav, true, 0.5f);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    device->pauseAll();
+    EXPECT_TRUE(Mix_PausedMusic());
+    device->resume(music);
+    EXPECT_FALSE(Mix_PausedMusic());
+    device->stop(music);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_Playing(-1), 1) << "stopping the stream stopped the other loop";
+    device->stop(second);
+    SDL_Delay(50);
+    EXPECT_TRUE(device->takeFinished().empty());
+}
+
 TEST_F(MixerAudioDeviceTest, ManySoundsAtOnceGrowTheChannels) {
     const std::string wav = sounds.wav("hum.wav", 0.3);
     auto* device = install();

@@ -292,6 +292,80 @@ TEST_F(PictureTest, SkippingCoveredQuadsLeavesThePictureAsItWas) {
     EXPECT_NEAR(outside.b, 128, 2);
 }
 
+// A picture from a file keeps one copy: once uploaded its decoded pixels
+// go; a second renderer reads the file again. A label cannot, so it keeps them.
+TEST_F(PictureTest, AnUploadedPictureLetsGoOfItsPixelsAndReadsThemAgainIfNeeded) {
+    Texture* texture = TextureCache::get().addImage("quarters.png");
+    ASSERT_TRUE(texture->holdsPixels());
+    for (int renderer = 0; renderer < 2; ++renderer) {
+        SurfaceTarget target(8, 8, Size(8, 8));
+        target.renderer->beginFrame();
+        target.renderer->drawTexturedQuad(texture, Rect(0, 0, 8, 8), false, false, Affine::identity(), Size(8, 8),
+                                          kWhite);
+        target.renderer->flush();
+        EXPECT_FALSE(texture->holdsPixels()) << "renderer " << renderer;
+        EXPECT_EQ(target.outputPixel(1, 1), kRed) << "renderer " << renderer;
+        EXPECT_EQ(target.outputPixel(6, 6), kWhite) << "renderer " << renderer;
+    }
+    RefPtr<Texture> text(Texture::createWithSurface(renderText("12", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20), "label"));
+    SurfaceTarget target(8, 8, Size(8, 8));
+    ASSERT_NE(text->textureFor(target.sdl()), nullptr);
+    EXPECT_TRUE(text->holdsPixels());
+    closeFonts();
+}
+
+// A package with an atlas: a page of two pictures, its index (with a line
+// that is not an entry), and a picture of its own.
+class AtlasTest : public PictureTest {
+protected:
+    void SetUp() override {
+        PictureTest::SetUp();
+        const Color4B translucent(0, 255, 0, 128);
+        ASSERT_TRUE(testing_pictures::writePicture(folder.path("page.png"), 8, 4, {kRed, translucent, kRed, translucent}));
+        std::ofstream(folder.path("atlases.txt")) << "# picture page x y width height\n"
+                                                     "red.png page.png 0 0 4 4\n"
+                                                     "green.png page.png 4 0 4 4\n"
+                                                     "broken.png page.png 4 0\n"
+                                                     "lost.png nowhere.png 0 0 4 4\n";
+        ASSERT_TRUE(testing_pictures::writeSolidPicture(folder.path("lost.png"), 2, 2, kBlue));
+    }
+};
+
+TEST_F(AtlasTest, IndexedPicturesComeFromTheirPageAndDrawInOneCall) {
+    LogCapture log;
+    Texture* red = TextureCache::get().addImage("red.png");
+    Texture* green = TextureCache::get().addImage("green.png");
+    Texture* own = TextureCache::get().addImage("white.png");
+    Texture* lost = TextureCache::get().addImage("lost.png");  // its page is missing: its own file
+    ASSERT_NE(red->atlasPage(), nullptr);
+    EXPECT_EQ(red->atlasPage(), green->atlasPage());
+    EXPECT_EQ(green->atlasOrigin(), Vec2(4, 0));
+    EXPECT_EQ(red->getContentSize(), Size(4, 4));
+    EXPECT_TRUE(red->isOpaque());
+    EXPECT_FALSE(green->isOpaque());
+    EXPECT_TRUE(red->isSmooth());
+    EXPECT_EQ(own->atlasPage(), nullptr);
+    EXPECT_EQ(lost->atlasPage(), nullptr);
+    EXPECT_EQ(lost->getContentSize(), Size(2, 2));
+    EXPECT_EQ(log.lines().size(), 1u) << "one line for the index's bad line";
+
+    SurfaceTarget target(16, 8, Size(16, 8));
+    Renderer& r = *target.renderer;
+    r.beginFrame();
+    r.drawTexturedQuad(green, Rect(0, 0, 4, 4), false, false, translation(0, 0), Size(8, 8), kWhite);
+    r.drawTexturedQuad(green, Rect(2, 0, 2, 4), false, false, translation(8, 0), Size(8, 8), kWhite);
+    r.flush();
+    EXPECT_EQ(r.drawCallsLastFrame(), 1);
+    Color4B left = target.outputPixel(2, 4), right = target.outputPixel(14, 4);
+    EXPECT_EQ(left.r, 0);
+    EXPECT_NEAR(left.g, 128, 2);
+    EXPECT_EQ(right.r, 0) << "a rectangle of a picture stays inside the picture";
+    r.beginFrame();
+    r.drawTexturedQuad(red, Rect(0, 0, 4, 4), false, false, translation(0, 0), Size(8, 8), kWhite);
+    r.flush();
+    EXPECT_EQ(target.outputPixel(4, 4), kRed);
+}
+
 // Negative z under the parent, the rest over it; an invisible node hides its
 // subtree; children move with their parent.
 TEST(DrawTreeTest, ChildrenDrawAroundTheirParentByZOrder) {

@@ -1,6 +1,7 @@
 // The picture baker: draws every picture of the application package with
 // cairo, writes them as PNG files into the package folder, checks that it drew
-// exactly the pictures of the manifest and writes a contact sheet for review.
+// exactly the pictures of the manifest, packs them onto atlas pages for the
+// game (atlas.h) and writes a contact sheet for review.
 //
 // usage: baker <package folder> <manifest> <contact sheet.png>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "atlas.h"
 #include "contact_sheet.h"
 #include "manifest.h"
 #include "margin.h"
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
   std::vector<baker::Baked> baked;
   bool ok = bakeAll(pictures, argv[1], baked);
   ok = baker::writeContactSheet(baked, argv[3]) && ok;
+  ok = baker::writeAtlases(baked, argv[1]) && ok;
   for (baker::Baked& b : baked) cairo_surface_destroy(b.surface);
   if (ok) std::cout << "baker: " << pictures.size() << " pictures in " << argv[1] << "\n";
   return ok ? 0 : 1;

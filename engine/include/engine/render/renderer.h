@@ -79,8 +79,9 @@ private:
         bool covered;
     };
 
-    void addQuad(Texture* texture, const Affine& world, Size size, Color4B color, float u0, float v0, float u1,
-                 float v1);
+    // opaquePixels: every pixel of what the quad shows is opaque.
+    void addQuad(Texture* texture, bool opaquePixels, const Affine& world, Size size, Color4B color, float u0,
+                 float v0, float u1, float v1);
     void markCovered();
     void appendToBatch(const QueuedQuad& quad);
     void sendBatch();

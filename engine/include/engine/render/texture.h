@@ -1,5 +1,11 @@
 // Texture: one decoded picture. Decoded at load (so its size is known without
-// a renderer), uploaded to the renderer on first draw.
+// a renderer), uploaded to the renderer on first draw. A picture read from a
+// file lets go of its decoded copy once uploaded (it reads the file again if
+// another renderer needs it), so it is kept once, not twice.
+//
+// A texture may also be a rectangle of an atlas page (a big texture holding
+// many pictures): it has the picture's size and is drawn from its page, so
+// pictures of one page drawn one after another go out in one call.
 #pragma once
 
 #include <string>
@@ -17,6 +23,9 @@ class Texture : public Ref {
 public:
     // Takes ownership of the surface (any pixel format; converted as needed).
     static Texture* createWithSurface(SDL_Surface* surface, const std::string& key, bool placeholder = false);
+    // The picture at `rect` (pixels, origin top-left) of an atlas page, which
+    // must still hold its decoded copy (so the picture's opacity is known).
+    static Texture* createRegion(Texture* page, const Rect& rect, const std::string& key);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -28,12 +37,22 @@ public:
     // pictures); crisp ones take the nearest pixel (text drawn 1:1, the
     // placeholder's checker). Crisp unless set.
     void setSmooth(bool smooth);
-    bool isSmooth() const { return smooth_; }
+    bool isSmooth() const { return page_ ? page_->smooth_ : smooth_; }
     // Every pixel is fully opaque (so it may be drawn without blending and
     // hides whatever lies under it).
     bool isOpaque() const { return opaque_; }
 
-    // The GPU copy for this renderer, made on first use.
+    // The texture holds what was decoded from this file, and may read it again.
+    void setSourceFile(const std::string& path) { sourceFile_ = path; }
+    // The page a region is drawn from (null: the texture is its own), and
+    // where on it the region's top-left corner lies.
+    Texture* atlasPage() const { return page_.get(); }
+    Vec2 atlasOrigin() const { return origin_; }
+    // Whether the decoded copy is held (before the upload, or for textures
+    // that cannot read theirs again).
+    bool holdsPixels() const { return surface_ != nullptr; }
+
+    // The GPU copy for this renderer, made on first use (a region's is its page's).
     SDL_Texture* textureFor(SDL_Renderer* renderer);
     // Forgets the GPU copy (the renderer is going away).
     void dropGPUCopy();
@@ -44,7 +63,12 @@ public:
 private:
     Texture() = default;
     ~Texture() override;
+    bool readSourceAgain();
+    void link();  // joins the list of live textures
     SDL_Surface* surface_ = nullptr;
+    std::string sourceFile_;
+    RefPtr<Texture> page_;
+    Vec2 origin_;
     SDL_Texture* gpu_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     int width_ = 0, height_ = 0;

@@ -1,12 +1,19 @@
 // TextureCache: pictures by full path, loaded once and shared.
 // "Drop this picture" forgets one, so a file rewritten on disk is read again
 // by the next load (sprites already showing it keep their copy).
+//
+// A picture of the package that its atlas index places on a page (see
+// atlas_index.h) is taken from that page: the first picture asked for from
+// a page decodes the page and makes all of its pictures at once. Pictures
+// the index does not name, and every picture of a package without pages,
+// are read from their own files.
 #pragma once
 
 #include <string>
 #include <unordered_map>
 
 #include "engine/base/ref.h"
+#include "engine/render/atlas_index.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -23,13 +30,22 @@ public:
     // Loads without falling back: null when the file cannot be read.
     Texture* addImageIfExists(const std::string& file);
     void removeTextureForKey(const std::string& file);
+    // A picture just written to `path` (a screen capture): its next load
+    // takes these pixels instead of decoding the file again, even after
+    // removeTextureForKey. RGBA rows from the top.
+    void keepWrittenPicture(const std::string& path, const uint8_t* rgba, int width, int height);
     void removeAllTextures();
     // Every cached texture forgets its GPU copy.
     void dropGPUCopies();
     size_t size() const { return textures_.size(); }
 
 private:
+    Texture* loadFromAtlas(const std::string& path);
+
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    AtlasIndex atlas_;
+    std::unordered_map<std::string, RefPtr<Texture>> regions_;  // the pictures of the pages decoded, by full path
+    std::unordered_map<std::string, RefPtr<Texture>> written_;  // by full path
     RefPtr<Texture> placeholder_;
     // Pictures that could not be loaded, by full path: why, and whether
     // that was logged (each name gives one log line only).

@@ -6,14 +6,19 @@
 // depend on it, and this is the one place it is written down:
 //   0. the input queue delivers this frame's input (input_queue.h): touch
 //      handlers and key handlers run here, before anything else;
-//   1. audio finished notifications are delivered;
+//   1. audio finished notifications are delivered, and the callbacks of
+//      screen captures written in the background since;
 //   2. scenes replaced earlier are released;
 //   3. actions step (ActionManager::update), timed callbacks among them;
 //   4. per-frame steps run (Node::update), in the order they were scheduled;
 //   5. a scene fade advances; when it ends the new scene becomes the running
 //      one and touches are enabled again;
 //   6. if drawing: the running scene (and the fade) is drawn, then pending
-//      screen captures are written and their callbacks called.
+//      screen captures are read from it; each is kept in the texture cache
+//      under its path (a screen that shows it next needs no decoding) and
+//      written to its file, either at once with its callback called, or,
+//      after setCapturesInBackground(true), on a worker thread with its
+//      callback called in step 1 of a later frame.
 // While the frame loop is stopped (stopAnimation) no frame runs at all and
 // queued input waits.
 #pragma once
@@ -26,14 +31,13 @@
 #include "engine/base/ref.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/input_queue.h"
+#include "engine/render/picture_writer.h"
 #include "engine/runner/view.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
 
 class Renderer;
-
-using CaptureCallback = std::function<void(bool succeeded, const std::string& path)>;
 
 class Director {
 public:
@@ -81,6 +85,10 @@ public:
     // Captures the screen into a PNG file as the last step of drawing the
     // current frame; the callback runs right after, on the main thread.
     void captureScreen(const std::string& path, CaptureCallback done);
+    // Captures are written on a worker thread (a real-time host: the window).
+    void setCapturesInBackground(bool on) { capturesInBackground_ = on; }
+    // Waits for the captures still being written and calls their callbacks.
+    void finishCaptures() { writer_.deliverFinished(true); }
 
     // The platform's overlay: a node tree drawn over the screen (and the
     // fade) in every drawn frame, after the screen captures, which keep the
@@ -126,6 +134,8 @@ private:
     bool updating_ = false;
     struct Capture { std::string path; CaptureCallback done; };
     std::vector<Capture> captures_;
+    PictureWriter writer_;
+    bool capturesInBackground_ = false;
     Renderer* renderer_ = nullptr;
     bool displayStats_ = false;
     bool animating_ = true;
