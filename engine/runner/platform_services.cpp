@@ -1,21 +1,16 @@
-// The installed platform services, or the empty ones.
+// The current engine's platform services, or the empty ones.
 #include "engine/runner/platform_services.h"
 
+#include "engine/runner/engine.h"
+
 namespace engine {
-namespace {
 
-PlatformServices*& installed() {
-    static PlatformServices* services = nullptr;
-    return services;
-}
-
-}  // namespace
-
-void setPlatformServices(PlatformServices* services) { installed() = services; }
+void setPlatformServices(PlatformServices* services) { Engine::current().setPlatformServices(services); }
 
 PlatformServices& platformServices() {
-    static PlatformServices none;
-    return installed() ? *installed() : none;
+    static PlatformServices none;  // does nothing, keeps nothing
+    PlatformServices* installed = Engine::current().platformServices();
+    return installed ? *installed : none;
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/cus_sprite.h"
 #include "app/inapp.h"
+#include "engine/runner/engine.h"
 #include "engine/runner/platform_services.h"
 #include "app/saved_keys.h"
 #include "app/w_audio_control.h"
@@ -213,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnimateCase{"coin%d.png", 3, 3, 0.25f, {"coin3.png"}}));
 
 TEST(InappTest, IsOneInstanceAndTellsItsObserverEveryHookWithItsArgument) {
+    engine::Engine engine;  // the hooks reach the engine's platform services
     EXPECT_EQ(Inapp::getInstance(), Inapp::getInstance());
     std::vector<std::pair<Inapp::Hook, int>> calls;
     Inapp::setObserver([&](Inapp::Hook hook, int argument) { calls.emplace_back(hook, argument); });
@@ -237,6 +239,7 @@ TEST(InappTest, IsOneInstanceAndTellsItsObserverEveryHookWithItsArgument) {
 // The hooks reach the platform's services when one is installed; the
 // feedback form has no service here.
 TEST(InappTest, HooksReachTheInstalledPlatformServices) {
+    engine::Engine engine;
     struct Services : engine::PlatformServices {
         std::vector<std::string> calls;
         void startRecording() override { calls.push_back("startRecording"); }

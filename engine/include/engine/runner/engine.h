@@ -6,7 +6,7 @@
 //
 // The engine's familiar entry points (Director::get(), FileUtils::get(),
 // UserDefault::get(), TextureCache::get(), SimpleAudio::get(), AudioEngine's
-// calls, audioDevice()) are thin fronts for the current engine: the one made
+// calls, audioDevice(), platformServices()) are thin fronts for the current engine: the one made
 // last that is still alive. Two engines may live side by side; the newer is
 // current until it goes, then the older one is again. Nodes belong to the
 // engine that was current when they were made and must go before it.
@@ -25,6 +25,7 @@ class AudioDevice;
 class AudioEngine;
 class Director;
 class FileUtils;
+class PlatformServices;
 class SimpleAudio;
 class TextureCache;
 class UserDefault;
@@ -57,6 +58,10 @@ public:
     void setApplication(Application* app) { application_ = app; }
     GLContextAttrs contextAttrs;
 
+    // The back-end's platform services (platform_services.h), owned by it; null for none.
+    PlatformServices* platformServices() const { return platformServices_; }
+    void setPlatformServices(PlatformServices* services) { platformServices_ = services; }
+
 private:
     static Engine* current_;
     Engine* previous_;
@@ -69,6 +74,7 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<Director> director_;
     Application* application_ = nullptr;
+    PlatformServices* platformServices_ = nullptr;
 };
 
 }  // namespace engine

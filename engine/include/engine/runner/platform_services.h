@@ -29,7 +29,7 @@ public:
     virtual void shareScreenshot() {}
 };
 
-// The installed services; the caller keeps ownership, null removes them.
+// The current engine's services; the caller keeps ownership, null removes them.
 void setPlatformServices(PlatformServices* services);
 PlatformServices& platformServices();
 
