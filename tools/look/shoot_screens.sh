@@ -53,6 +53,13 @@ for state in 0 1 2 3 4; do
         --screenshot "2300:$out/ride${state}_b.png" >/dev/null 2>&1 || true
 done
 
+# Rain: the bot's fourth ride from ambience 1 is a rainy one (the game's
+# random draws are the same in every fresh run).
+mkdir -p "$work/data-rain"
+{ saved; echo "save KEY_STATE = 1"; } | sed -n 's/^save //p' >"$work/data-rain/save.txt"
+"$build/lanehop" --headless --autoplay --frames 27100 --data-dir "$work/data-rain" \
+    --screenshot "27000:$out/ride_rain.png" >/dev/null 2>&1 || true
+
 # Results: a ride without input ends at the first obstacle; then the share
 # page and the settings page.
 { saved; tap 100 320 180; tap 700 399 45; tap 800 563 45; tap 900 83 45; } >"$work/results.txt"
