@@ -125,7 +125,7 @@ void addVehiclePictures(PictureList& list) {
     }
     const int w = v.width + 40, h = 90;
     list.push_back({"img_item_" + number + "_shadow.png", w, h,
-                    [w, h](cairo_t* cr) { groundShadow(cr, w / 2.0, h / 2.0, w / 2.0 - 2, h / 2.0 - 2, 0.45); }});
+                    [w](cairo_t* cr) { groundShadow(cr, w / 2.0, h / 2.0, w / 2.0 - 2, h / 2.0 - 2, 0.45); }});
   }
 }
 
