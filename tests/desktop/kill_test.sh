@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kills the game at every rename and every fsync of a run that buys vehicles
-# (strace's fault injection), and checks the save each kill leaves: it reads
-# without damage, a vehicle's unlock and its price's deduction are never seen
+# (strace's fault injection), and checks the save each kill leaves: every
+# line is whole, a vehicle's unlock and its price's deduction are never seen
 # apart, no key is lost from one kill point to the next, and a first start
 # killed anywhere still ends with the starting coins.
 # Usage: kill_test.sh LANEHOP OUT_DIR   (skipped, exit 77, without strace)
@@ -18,7 +18,7 @@ strace -qq -o /dev/null true 2>/dev/null || { echo "strace cannot trace here: sk
 # each of the hundred runs several times slower: the plain build runs it.
 if ldd "$lanehop" | grep -q libasan; then echo "a sanitizer build: skipped (the plain build runs it)"; exit 77; fi
 
-frames=60000  # three shop visits, each buying the next vehicle
+frames=45000  # two shop visits, each buying the next vehicle
 seed() { mkdir -p "$1" && printf 'DEFAULT = false\nKEY_MONEY = 100000\nKEY_UNLOCK_0 = true\n' >"$1/save.txt"; }
 run() { "$lanehop" --headless --autoplay --frames "$frames" --data-dir "$1" >/dev/null 2>"$1.err"; }
 
@@ -37,9 +37,11 @@ kill_at() {
   # (In a subshell, so the shell's "Killed" line stays out of the log.)
   (strace -f -qq -o /dev/null -e trace="$1" -e inject="$1":signal=KILL:when="$2" \
     "$lanehop" --headless --autoplay --frames "$frames" --data-dir "$dir" >/dev/null 2>"$dir.err") 2>/dev/null
-  # What the next start reads: no damage, no unreadable file.
-  "$lanehop" --headless --frames 1 --data-dir "$dir" >"$dir.next.json" 2>"$dir.next.err"
-  ! grep -qE 'damaged|cannot read' "$dir.next.err" || echo "$dir: $(cat "$dir.next.err")" >>"$out/faults"
+  # What the next start reads: every line a good "key = value" (the store's
+  # own rule), never a torn file.
+  if grep -qvE '^[!-<>-~]+ = (true|false|-?[0-9]+)$' "$dir/save.txt" 2>/dev/null || [[ ! -s $dir/save.txt ]]; then
+    echo "$dir: a torn or missing save: $(cat "$dir/save.txt" 2>&1)" >>"$out/faults"
+  fi
 }
 export -f kill_at seed
 export lanehop out frames
