@@ -30,11 +30,11 @@ constexpr int kIndicesPerQuad = 6;
 // kernel, so the next frame faults every page in fresh and zeroed: at 400
 // sprites that was two thirds of the frame, and whether it happened hung on
 // whatever else sat at the top of the heap. Keeping up to this much free heap
-// mapped makes the frame cost the drawing alone.
-constexpr int kKeptFreeHeap = 32 << 20;
-
+// mapped makes the frame cost the drawing alone. Other C libraries (the
+// browser build's) have no such threshold.
 void keepFreedHeapMapped() {
 #ifdef __GLIBC__
+    constexpr int kKeptFreeHeap = 32 << 20;
     mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
 #endif
 }

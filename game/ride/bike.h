@@ -18,7 +18,12 @@ public:
     void setLock(bool locked);          // takes effect at the next setType
     void setType(int type);             // composes the look of that vehicle
     void setColor(engine::Color3B color) override;  // the node and all its parts
-    void setOpacity(float opacity);     // the parts, not the node itself
+    // The parts, not the node itself; a whole number (setOpacity(150)) means
+    // the same. The node's own opacity, which a fade action sets, stays
+    // reachable as setOpacity(uint8_t) instead of being hidden.
+    void setOpacity(float opacity);
+    void setOpacity(int opacity) { setOpacity(float(opacity)); }
+    using engine::Node::setOpacity;
     void setVisiableCharacter(bool visible);
     void setShadow(bool visible);
 
