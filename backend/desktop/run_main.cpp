@@ -28,12 +28,16 @@ int runMain(int argc, char** argv, const GameHooks& game) {
         std::printf("lanehop %s\n", LANEHOP_VERSION);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    return runWeb(options, game);
+#else
     std::string error;
     if (!checkFolders(options, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
     return options.headless ? runHeadless(options, game, stdout) : runWindow(options, game);
+#endif
 }
 
 }  // namespace desktop

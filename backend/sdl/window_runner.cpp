@@ -69,7 +69,7 @@ struct WindowRunner::Impl {
     std::vector<engine::InputEvent> pending;  // live input for the next frame
     bool quit = false;
     bool pausedByPlayer = false;
-    bool away = false;  // minimised or out of focus
+    bool away = false;  // minimised, hidden or out of focus
     bool stopped = false;  // the app was sent to the background (either reason)
 
     bool makeWindow(engine::Size frame);
@@ -114,7 +114,8 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
     engine::FileUtils::get().setAssetsPath(s.options.assetsDir.empty() ? defaultAssetsDir() : s.options.assetsDir);
     // The store reads the save of a new writable folder by itself.
     engine::FileUtils::get().setWritablePath(s.options.dataDir);
-    s.runner.engine().setAudioDevice(std::make_unique<MixerAudioDevice>());
+    s.runner.engine().setAudioDevice(s.options.makeAudioDevice ? s.options.makeAudioDevice()
+                                                                : std::make_unique<MixerAudioDevice>());
 
     s.runner.setAppFactory(makeApp);
     s.runner.setDrawEveryFrame(true);
@@ -143,7 +144,7 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
 
 bool WindowRunner::Impl::makeWindow(engine::Size frame) {
     window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(frame.width),
-                              int(frame.height), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                              int(frame.height), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -166,10 +167,12 @@ void WindowRunner::Impl::showWindow() {
     engine::Size frame = view ? view->getFrameSize() : engine::Size(640, 1136);
     setWindowIcon();
     if (view) renderer->setDesignSize(view->getDesignResolutionSize());
-    int width = options.width, height = options.height;
-    if (width <= 0 || height <= 0) fitToScreen(frame, width, height);
-    SDL_SetWindowSize(window, width, height);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (!options.sizedByPage) {
+        int width = options.width, height = options.height;
+        if (width <= 0 || height <= 0) fitToScreen(frame, width, height);
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     if (options.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window);
     frameResized();
@@ -199,31 +202,40 @@ void WindowRunner::Impl::frameResized() {
 // then a sleep until the next one is due.
 uint64_t WindowRunner::run(const engine::Runner::Hooks& hooks) {
     Impl& s = *impl_;
-    engine::Director& director = engine::Director::get();
-    s.runner.setHooks(hooks);
+    setHooks(hooks);
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
     auto now = [ticksPerSecond] { return double(SDL_GetPerformanceCounter()) / ticksPerSecond; };
-    while (!s.quit && !s.runner.finished()) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) s.handle(event);
-        if (s.quit) break;
-        if (!director.isAnimating()) {
-            s.pending.clear();  // nothing plays while paused
+    while (turn(now())) {
+        if (!engine::Director::get().isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 100);
-            s.runner.frame(now());  // runs nothing; the clock starts again from here
             continue;
         }
-        double at = now();
-        if (at < s.runner.nextFrameAt()) {
-            SDL_Delay(Uint32(std::max(0.0, (s.runner.nextFrameAt() - at) * 1000.0 - 0.5)));
-            continue;
-        }
-        for (const engine::InputEvent& e : s.pending) s.runner.event(e);
-        s.pending.clear();
-        s.runner.frame(at);
+        double wait = s.runner.nextFrameAt() - now();
+        if (wait > 0) SDL_Delay(Uint32(std::max(0.0, wait * 1000.0 - 0.5)));
     }
     engine::Director::get().finishCaptures();  // the last frame's screenshots are on disk and reported
     return s.runner.framesRun();
+}
+
+void WindowRunner::setHooks(const engine::Runner::Hooks& hooks) { impl_->runner.setHooks(hooks); }
+
+uint64_t WindowRunner::framesRun() const { return impl_->runner.framesRun(); }
+
+bool WindowRunner::turn(double now) {
+    Impl& s = *impl_;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) s.handle(event);
+    if (s.quit || s.runner.finished()) return false;
+    if (!engine::Director::get().isAnimating()) {
+        s.pending.clear();  // nothing plays while paused
+        s.runner.frame(now);  // runs nothing; the clock starts again from here
+        return true;
+    }
+    if (now < s.runner.nextFrameAt()) return true;
+    for (const engine::InputEvent& e : s.pending) s.runner.event(e);
+    s.pending.clear();
+    s.runner.frame(now);
+    return !s.runner.finished();
 }
 
 void WindowRunner::Impl::handle(const SDL_Event& event) {
@@ -262,11 +274,13 @@ void WindowRunner::Impl::onWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_HIDDEN:
         away = true;
         updateStopped();
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_SHOWN:
         away = false;
         updateStopped();
         break;

@@ -17,8 +17,8 @@
 // runner keeps P, Esc and the pad's Start (pause), F11 and F3 (the
 // statistics display, see stats_overlay.h) to itself.
 //
-// Pausing: losing focus or being minimised calls the app's background
-// callback, coming back its foreground callback. P or Esc does the same on
+// Pausing: losing focus, being minimised or hidden (a browser tab left, a
+// phone locked) calls the app's background callback, coming back its foreground callback. P or Esc does the same on
 // purpose and shows the frozen frame dimmed with the word "PAUSED"; the same
 // key resumes. Input that arrives while paused is dropped.
 #pragma once
@@ -34,6 +34,7 @@
 
 namespace engine {
 class Application;
+class AudioDevice;
 }
 
 namespace backend {
@@ -51,6 +52,11 @@ public:
         // the platform's overlay used it (closing a panel, ending a replay);
         // otherwise Esc pauses.
         std::function<bool()> escapeTaken;
+        // The page sizes the window (the browser's canvas): it is neither
+        // sized nor placed here.
+        bool sizedByPage = false;
+        // The sound device; empty: SDL_mixer's.
+        std::function<std::unique_ptr<engine::AudioDevice>()> makeAudioDevice;
     };
 
     explicit WindowRunner(Options options);
@@ -74,6 +80,14 @@ public:
     // says stop. Live input goes into the engine's input queue for the next
     // frame. Returns the number of frames run.
     uint64_t run(const engine::Runner::Hooks& hooks);
+
+    // One turn of that loop, for a host whose own loop calls it (the
+    // browser's animation frames): the events that came, then the frames due
+    // by `now` (seconds on SDL's performance clock). False once the session
+    // is over. The hooks are set once, before the first turn.
+    void setHooks(const engine::Runner::Hooks& hooks);
+    bool turn(double now);
+    uint64_t framesRun() const;
 
 private:
     struct Impl;

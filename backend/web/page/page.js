@@ -1,0 +1,85 @@
+// The page around the game: the command line made of the address, the
+// loading line, sound unlocked by the first tap, full screen on the first
+// tap, the sound stopped while the page is hidden, and the offline copy.
+'use strict';
+
+// ?autoplay gives --autoplay, ?frames=N gives --frames N.
+function argumentsFromAddress() {
+  var query = new URLSearchParams(location.search);
+  var args = [];
+  if (query.has('autoplay')) args.push('--autoplay');
+  if (query.get('frames')) args.push('--frames', query.get('frames'));
+  return args;
+}
+
+var message = document.getElementById('message');
+var canvas = document.getElementById('canvas');
+var Module = {
+  canvas: canvas,
+  arguments: argumentsFromAddress(),
+  print: function (text) { console.log(text); },
+  printErr: function (text) { console.error(text); },
+  setStatus: function (text) { if (text) message.textContent = text; },
+  onRuntimeInitialized: function () { message.remove(); },
+  onAbort: function (what) {
+    message.textContent = 'Lanehop stopped: ' + what;
+    document.body.appendChild(message);
+  },
+};
+
+// The game's status, as the game tells it (see backend/web/web_status.h);
+// null while the game is still loading.
+function lanehopStatus() {
+  return Module.calledRun ? JSON.parse(Module.UTF8ToString(Module._lanehop_status())) : null;
+}
+
+// SDL makes one audio context when the game opens its sound.
+function audioContext() {
+  return Module.SDL2 && Module.SDL2.audioContext;
+}
+
+// Browsers start sound only from a real gesture: touchstart does not count,
+// the end of a touch, a click or a key does. Sound is resumed on each until
+// it runs, and after the page comes back.
+var askedFullscreen = false;
+function onGesture() {
+  var context = audioContext();
+  if (context && context.state === 'suspended' && !document.hidden) context.resume();
+  if (!askedFullscreen) {
+    askedFullscreen = true;
+    goFullscreen();
+  }
+}
+['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
+  window.addEventListener(type, onGesture, { capture: true, passive: true });
+});
+
+// Full screen and portrait where the browser allows it (not when the game
+// was opened from the home screen, which is full screen already).
+function goFullscreen() {
+  if (matchMedia('(display-mode: fullscreen)').matches || document.fullscreenElement) return;
+  var root = document.documentElement;
+  if (!root.requestFullscreen) return;
+  root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+    if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('portrait');
+  }).catch(function () {});
+}
+
+// A hidden page (another tab, a locked phone): the game pauses itself; the
+// sound device stops here too, so nothing plays in the background.
+document.addEventListener('visibilitychange', function () {
+  var context = audioContext();
+  if (!context) return;
+  if (document.hidden) context.suspend();
+  else context.resume();
+});
+
+canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+
+// The offline copy: a service worker keeps every file of this build
+// (only on https or on this machine, where browsers allow one).
+if ('serviceWorker' in navigator && window.isSecureContext) {
+  navigator.serviceWorker.register('sw.js').catch(function (error) {
+    console.warn('lanehop: no offline copy (' + error + ')');
+  });
+}

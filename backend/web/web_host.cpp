@@ -1,0 +1,98 @@
+// The browser host: the window runner turned by the page's animation frames.
+#include "backend/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "backend/sdl/mixer_audio_device.h"
+#include "backend/sdl/window_runner.h"
+#include "backend/web/counting_audio_device.h"
+#include "engine/files/file_utils.h"
+#include "engine/runner/director.h"
+
+namespace backend {
+namespace {
+
+// Animation frames come on the display's beat, but their time stamps wobble
+// by a millisecond or two: a frame counts as due this much early, so that a
+// 60 Hz display gets one frame of the game each instead of none, then two.
+constexpr double kFrameSlack = 0.002;
+
+// Everything the page's loop needs, alive for the whole life of the page.
+struct Session {
+    explicit Session(WebGame g) : game(std::move(g)), runner(runnerOptions(audio)) {}
+
+    // The runner owns the sound device once it makes it; `made` names it.
+    static WindowRunner::Options runnerOptions(CountingAudioDevice*& made) {
+        WindowRunner::Options o;
+        o.assetsDir = kWebPackageFolder;
+        o.dataDir = kWebSaveFolder;
+        o.sizedByPage = true;
+        o.makeAudioDevice = [&made] {
+            auto device = std::make_unique<CountingAudioDevice>(std::make_unique<MixerAudioDevice>());
+            made = device.get();
+            return std::unique_ptr<engine::AudioDevice>(std::move(device));
+        };
+        return o;
+    }
+
+    WebGame game;
+    CountingAudioDevice* audio = nullptr;  // made (and owned) by the runner at launch
+    WindowRunner runner;
+    double firstFrameMs = -1;
+    std::string status;  // what lanehop_status() last handed out
+};
+
+std::unique_ptr<Session> session;
+
+void onAnimationFrame() {
+    Session& s = *session;
+    bool goesOn = s.runner.turn(emscripten_get_now() / 1000.0 + kFrameSlack);
+    if (s.firstFrameMs < 0 && s.runner.framesRun() > 0) s.firstFrameMs = emscripten_get_now();
+    if (!goesOn) emscripten_cancel_main_loop();
+}
+
+const char* flag(bool on) { return on ? "true" : "false"; }
+
+std::string soundsJson(const CountingAudioDevice& audio) {
+    std::string json = "{";
+    for (const auto& [file, count] : audio.started()) {
+        if (json.size() > 1) json += ",";
+        json += "\"" + file + "\":" + std::to_string(count);  // the package's file names need no escapes
+    }
+    return json + "}";
+}
+
+}  // namespace
+
+int runWebHost(WebGame game) {
+    session = std::make_unique<Session>(std::move(game));
+    Session& s = *session;
+    engine::FileUtils::get().setCachePath(kWebCacheFolder);
+    if (!s.runner.open() || !s.runner.launch(s.game.makeApp)) {
+        std::fprintf(stderr, "lanehop: %s\n", s.runner.error().c_str());
+        return 1;
+    }
+    if (s.game.makeHooks) s.runner.setHooks(s.game.makeHooks());
+    // 0 frames a second: the page's own animation frames.
+    emscripten_set_main_loop(onAnimationFrame, 0, 1);
+    return 0;  // not reached
+}
+
+}  // namespace backend
+
+// Called by the page; the text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lanehop_status() {
+    using namespace backend;
+    if (!session || !session->audio) return "{}";
+    Session& s = *session;
+    std::string game = s.game.gameStatus ? s.game.gameStatus() : std::string();
+    s.status = "{" + game + (game.empty() ? "" : ",") + "\"frames\":" + std::to_string(s.runner.framesRun()) +
+               ",\"firstFrameMs\":" + std::to_string(int64_t(s.firstFrameMs)) +
+               ",\"animating\":" + flag(engine::Director::get().isAnimating()) +
+               ",\"soundsPlaying\":" + std::to_string(s.audio->playing()) + ",\"sounds\":" + soundsJson(*s.audio) +
+               "}";
+    return s.status.c_str();
+}

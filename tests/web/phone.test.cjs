@@ -1,0 +1,259 @@
+// The browser build played on a phone's screen: Debian's Chromium driven by
+// playwright-core, 390 x 844 points at 2 device pixels a point, with touch.
+// One page plays through in order: load, the home screen, a ride with taps,
+// the crash and the results, a reload, a hidden page, an offline reload.
+//
+// scripts/web-test serves the build and sets:
+//   LANEHOP_URL             the served page
+//   LANEHOP_HOME_REFERENCE  the desktop's headless render of frame 200
+//   LANEHOP_CHROMIUM        the browser to drive
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const { chromium } = require('playwright-core');
+
+const url = process.env.LANEHOP_URL;
+const DESIGN = { width: 640, height: 1136 };
+// Where the game's controls are, in design points (origin bottom-left).
+const PLAY = { x: 320, y: 180 };
+const LEFT_HALF = { x: 160, y: 568 };
+const RIGHT_HALF = { x: 480, y: 568 };
+
+let browser, context, page, cdp;
+
+before(async () => {
+  browser = await chromium.launch({
+    executablePath: process.env.LANEHOP_CHROMIUM,
+    // WebGL comes from Chromium's software rasteriser on a machine without
+    // a GPU; sound waits for a gesture as on a phone.
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+           '--autoplay-policy=document-user-activation-required'],
+  });
+  context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  await openPage();
+});
+
+// A new tab: a page inherits the user activation of the pages before it in
+// its tab (same site), which would let sound start without a tap.
+async function openPage() {
+  await page?.close();
+  page = await context.newPage();
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  cdp = await context.newCDPSession(page);
+}
+
+after(async () => { await browser?.close(); });
+
+// Runs an expression in the page the way the page's own code would, without
+// the user gesture that page.evaluate grants: sound must wait for a real tap.
+async function evaluate(expression) {
+  const answer = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+  if (answer.exceptionDetails) throw new Error(`${expression}: ${answer.exceptionDetails.exception?.description}`);
+  return answer.result.value;
+}
+
+function status() {
+  return evaluate("typeof lanehopStatus === 'function' ? lanehopStatus() : null");
+}
+
+// Waits until the game's status passes `check`, and returns that status.
+async function waitForStatus(check, timeout = 15000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const s = await status().catch(() => null);  // null too while a page loads
+    if (s && check(s)) return s;
+    if (Date.now() > end) throw new Error(`no such status within ${timeout} ms; the last: ${JSON.stringify(s)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+async function load(query = '') {
+  await page.goto(url + query);
+  return waitForStatus((s) => s.frames > 0, 30000);
+}
+
+// A design point to the page's CSS pixels over the canvas.
+async function pagePoint(at) {
+  const box = await evaluate("JSON.parse(JSON.stringify(canvas.getBoundingClientRect()))");
+  return { x: box.x + at.x / DESIGN.width * box.width, y: box.y + (1 - at.y / DESIGN.height) * box.height };
+}
+
+async function tap(at) {
+  const p = await pagePoint(at);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// How far two pictures are apart: both drawn at 160 x 284 in the page, the
+// mean difference of their channels (0..255) and the share of pixels off by
+// more than 32 in some channel.
+function pictureDistance(pngA, pngB) {
+  return page.evaluate(async ([a, b]) => {
+    const load = (data) => new Promise((resolve, reject) => {
+      const image = new Image();
+      image.onload = () => resolve(image);
+      image.onerror = reject;
+      image.src = 'data:image/png;base64,' + data;
+    });
+    const pixels = (image) => {
+      const c = document.createElement('canvas');
+      c.width = 160; c.height = 284;
+      const g = c.getContext('2d');
+      g.imageSmoothingQuality = 'high';  // a true average: the two come from different sizes
+      g.drawImage(image, 0, 0, c.width, c.height);
+      return g.getImageData(0, 0, c.width, c.height).data;
+    };
+    const [pa, pb] = [pixels(await load(a)), pixels(await load(b))];
+    let sum = 0, off = 0;
+    for (let i = 0; i < pa.length; i += 4) {
+      let worst = 0;
+      for (let k = 0; k < 3; ++k) {
+        const d = Math.abs(pa[i + k] - pb[i + k]);
+        sum += d;
+        worst = Math.max(worst, d);
+      }
+      if (worst > 32) ++off;
+    }
+    return { mean: sum / (pa.length / 4 * 3), off: off / (pa.length / 4) };
+  }, [pngA.toString('base64'), pngB.toString('base64')]);
+}
+
+let firstFrameMs;
+const sounds = (s, file) => s.sounds[file] || 0;
+
+// The first page stops after frame 200, the frame the desktop drew.
+test('the page loads and draws its first frame', async (t) => {
+  firstFrameMs = (await load('?frames=200')).firstFrameMs;
+  t.diagnostic(`first frame ${firstFrameMs} ms after the page began to load`);
+  assert.ok(firstFrameMs > 0 && firstFrameMs < 20000);
+});
+
+test('the canvas has a device pixel for every device pixel of the screen', async () => {
+  const size = await evaluate('[canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]');
+  assert.deepEqual(size, [780, 1688, 390, 844]);
+});
+
+test('the home screen looks as the desktop draws it', async (t) => {
+  await waitForStatus((s) => s.frames === 200);
+  await page.waitForTimeout(200);
+  assert.equal((await status()).frames, 200);
+  const shot = await page.locator('#canvas').screenshot();
+  const distance = await pictureDistance(shot, fs.readFileSync(process.env.LANEHOP_HOME_REFERENCE));
+  t.diagnostic(`home screen against the desktop's: mean ${distance.mean.toFixed(2)}, ${(distance.off * 100).toFixed(2)}% of pixels off`);
+  assert.ok(distance.mean < 4, `mean difference ${distance.mean}`);
+  assert.ok(distance.off < 0.02, `pixels off ${distance.off}`);
+});
+
+test('the manifest opens the game full screen in portrait, with its icons', async () => {
+  const manifest = await evaluate("fetch('manifest.webmanifest').then((r) => r.json())");
+  assert.equal(manifest.display, 'fullscreen');
+  assert.equal(manifest.orientation, 'portrait');
+  assert.equal(manifest.icons.length, 2);
+  for (const icon of manifest.icons) {
+    const type = await evaluate(`fetch(${JSON.stringify(icon.src)}).then((r) => r.ok && r.headers.get('content-type'))`);
+    assert.equal(type, 'image/png', icon.src);
+  }
+});
+
+let coinsAfterRide, bestAfterRide;
+
+test('a tap on play starts a ride and unlocks the sound', async () => {
+  await openPage();
+  await load();
+  await waitForStatus((s) => s.frames > 90);  // the home screen has faded in
+  const soundState = () => evaluate('Module.SDL2.audioContext.state');
+  assert.equal(await soundState(), 'suspended');
+  await tap(PLAY);
+  await waitForStatus((s) => s.rides === 1);
+  assert.equal(await soundState(), 'running');
+});
+
+test('a tap on the left half changes lane, one on the right half jumps, each once', async () => {
+  await page.waitForTimeout(1500);  // the fade into the ride takes no touches
+  const before = await status();
+  await tap(LEFT_HALF);
+  await waitForStatus((s) => sounds(s, 'Change_lane.mp3') > sounds(before, 'Change_lane.mp3'), 3000);
+  await tap(RIGHT_HALF);
+  await waitForStatus((s) => sounds(s, 'Jump.mp3') > sounds(before, 'Jump.mp3'), 3000);
+  await page.waitForTimeout(700);  // the jump is over; no mouse copy of either tap came after it
+  const now = await status();
+  assert.equal(sounds(now, 'Change_lane.mp3'), sounds(before, 'Change_lane.mp3') + 1);
+  assert.equal(sounds(now, 'Jump.mp3'), sounds(before, 'Jump.mp3') + 1);
+});
+
+test('two fingers at once: a lane change and a jump together', async () => {
+  const before = await status();
+  const [left, right] = [await pagePoint(LEFT_HALF), await pagePoint(RIGHT_HALF)];
+  const points = [{ x: left.x, y: left.y, id: 1 }, { x: right.x, y: right.y, id: 2 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await waitForStatus((s) => sounds(s, 'Change_lane.mp3') > sounds(before, 'Change_lane.mp3') &&
+                             sounds(s, 'Jump.mp3') > sounds(before, 'Jump.mp3'), 3000);
+  await page.waitForTimeout(300);
+  const now = await status();
+  assert.equal(sounds(now, 'Change_lane.mp3'), sounds(before, 'Change_lane.mp3') + 1);
+  assert.equal(sounds(now, 'Jump.mp3'), sounds(before, 'Jump.mp3') + 1);
+});
+
+test('a crash leads to the results with this ride\'s score, and the save takes it', async (t) => {
+  const end = await waitForStatus((s) => s.scores.length === 1, 90000);
+  await page.waitForTimeout(2500);  // the results screen fades in and counts the coins in
+  const s = await status();
+  t.diagnostic(`ride score ${end.scores[0]}, coins ${s.coins}, best ${s.best}`);
+  assert.equal(s.best, end.scores[0]);  // the first ride of a new save is its best
+  assert.ok(s.coins >= 1000);
+  coinsAfterRide = s.coins;
+  bestAfterRide = s.best;
+  await page.locator('#canvas').screenshot({ path: process.env.LANEHOP_RESULTS_SHOT });
+});
+
+test('only the saved game goes to the browser storage, not the crash picture', async () => {
+  await page.waitForTimeout(500);  // the last write-back
+  const kept = await evaluate(`new Promise((resolve, reject) => {
+    const open = indexedDB.open('/save');
+    open.onerror = reject;
+    open.onsuccess = () => {
+      const keys = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+      keys.onsuccess = () => resolve(keys.result);
+      keys.onerror = reject;
+    };
+  })`);
+  assert.deepEqual(kept, ['/save/save.txt']);
+});
+
+test('a reload keeps the coins and the best score', async () => {
+  const s = await load();
+  assert.equal(s.coins, coinsAfterRide);
+  assert.equal(s.best, bestAfterRide);
+});
+
+test('a hidden page stops its frames and its sound; coming back goes on', async () => {
+  await waitForStatus((s) => s.frames > 30 && s.soundsPlaying > 0);  // the music
+  const setHidden = (hidden) => evaluate(`
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
+    document.dispatchEvent(new Event('visibilitychange'));`);
+  await setHidden(true);
+  const paused = await waitForStatus((s) => !s.animating, 3000);
+  assert.equal(paused.soundsPlaying, 0);
+  await page.waitForTimeout(1000);
+  assert.equal((await status()).frames, paused.frames);
+  assert.equal(await evaluate('Module.SDL2.audioContext.state'), 'suspended');
+
+  await setHidden(false);
+  const back = await waitForStatus((s) => s.animating && s.frames > paused.frames + 30, 5000);
+  assert.ok(back.soundsPlaying > 0);
+});
+
+test('after the first visit the game loads without a network', async () => {
+  await evaluate('navigator.serviceWorker.ready.then(() => true)');
+  await context.setOffline(true);
+  try {
+    const s = await load();
+    assert.equal(s.best, bestAfterRide);
+  } finally {
+    await context.setOffline(false);
+  }
+});
