@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
@@ -20,6 +21,9 @@ constexpr int kChannels = 2;  // stereo
 constexpr int kBufferSamples = 1024;
 constexpr int kFirstMixChannels = 16;
 constexpr int kNoChannel = -1;  // an id that never reached a channel: it finished at once
+// Sound files up to this size are effects, decoded ahead; music is larger
+// (and streamed).
+constexpr uintmax_t kLargestEffectBytes = 256 << 10;
 
 // SDL_mixer's finished report carries no user data, so the one device lives here.
 std::atomic<MixerAudioDevice*> g_device{nullptr};
@@ -46,9 +50,42 @@ MixerAudioDevice::MixerAudioDevice() {
     idOnChannel_.assign(static_cast<size_t>(channels), 0);
     g_device = this;
     Mix_ChannelFinished(&MixerAudioDevice::onChannelFinished);
+    packageFolder_ = engine::FileUtils::get().getAssetsPath();
+    prefetch_ = SDL_CreateThread(&MixerAudioDevice::prefetchEffects, "effects prefetch", this);
+}
+
+// Worker thread: decodes the package's effects, smallest first (those are
+// the clicks and slides heard first), until told to stop.
+int MixerAudioDevice::prefetchEffects(void* data) {
+    auto* device = static_cast<MixerAudioDevice*>(data);
+    std::vector<std::pair<uintmax_t, std::string>> effects;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(device->packageFolder_, error)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".mp3" && ext != ".wav") continue;
+        uintmax_t size = entry.file_size(error);
+        if (!error && size <= kLargestEffectBytes) effects.emplace_back(size, entry.path().filename().string());
+    }
+    std::sort(effects.begin(), effects.end());
+    for (const auto& effect : effects) {
+        if (device->stopPrefetch_) break;
+        Mix_Chunk* chunk = Mix_LoadWAV((device->packageFolder_ + effect.second).c_str());
+        if (!chunk) continue;  // played later, it says why on the main thread
+        std::lock_guard<std::mutex> lock(device->prefetchLock_);
+        device->prefetched_.emplace(effect.second, chunk);
+    }
+    return 0;
+}
+
+void MixerAudioDevice::finishPrefetch() {
+    if (prefetch_) SDL_WaitThread(prefetch_, nullptr);
+    prefetch_ = nullptr;
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
+    stopPrefetch_ = true;
+    finishPrefetch();
+    for (auto& entry : prefetched_) Mix_FreeChunk(entry.second);
     if (open_) {
         Mix_ChannelFinished(nullptr);  // set under the mixer's lock: no report runs after it
         g_device = nullptr;
@@ -107,6 +144,15 @@ void MixerAudioDevice::onChannelFinished(int channel) {
 Mix_Chunk* MixerAudioDevice::chunkFor(const std::string& file) {
     auto cached = chunks_.find(file);
     if (cached != chunks_.end()) return cached->second;
+    {
+        std::lock_guard<std::mutex> lock(prefetchLock_);
+        auto ahead = prefetched_.find(file);
+        if (ahead != prefetched_.end()) {
+            Mix_Chunk* chunk = ahead->second;
+            prefetched_.erase(ahead);
+            return chunks_[file] = chunk;
+        }
+    }
     const std::string path = engine::FileUtils::get().fullPathForFilename(file);
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) engine::logError("audio", "cannot play sound \"%s\" (%s): %s", file.c_str(), path.c_str(), Mix_GetError());

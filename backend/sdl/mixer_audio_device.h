@@ -5,12 +5,17 @@
 // no decoded copy is kept. The stream plays one loop at a time; a second
 // loop while it plays goes on a channel like an effect.
 //
+// The package's effects (its sound files small enough to be effects, not
+// music) are decoded on a worker thread from the moment the device opens,
+// so the first crash or button press does not decode on the main thread.
+//
 // SDL_mixer reports a channel that ended on its own audio thread. The report
 // only queues the id under a lock; takeFinished() hands the queue to the main
 // thread. No SDL_mixer call is ever made while that lock is held, because
 // SDL_mixer holds its own audio lock while it reports.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,6 +24,7 @@
 #include "engine/audio/audio_device.h"
 
 struct Mix_Chunk;
+struct SDL_Thread;
 typedef struct _Mix_Music Mix_Music;
 
 namespace backend {
@@ -47,9 +53,12 @@ public:
     bool isOpen() const { return open_; }
     // The SDL audio driver in use ("alsa", "pulseaudio", "dummy", ...).
     std::string driverName() const;
+    // Waits until the package's effects are decoded (tests).
+    void finishPrefetch();
 
 private:
     static void onChannelFinished(int channel);
+    static int prefetchEffects(void* device);
     bool openDevice();
     Mix_Chunk* chunkFor(const std::string& file);
     Mix_Music* streamFor(const std::string& file);
@@ -62,6 +71,14 @@ private:
     std::map<std::string, Mix_Music*> streams_; // opened once; nullptr: cannot be streamed
     int streamId_ = 0;                          // the loop on the music stream, 0: none
     int nextId_ = 1;
+
+    // The effects decoded ahead by the prefetch thread, by file name, under
+    // prefetchLock_ (chunkFor takes them over).
+    SDL_Thread* prefetch_ = nullptr;
+    std::string packageFolder_;
+    std::atomic<bool> stopPrefetch_{false};
+    std::mutex prefetchLock_;
+    std::map<std::string, Mix_Chunk*> prefetched_;
 
     // Shared with the audio thread, under finishedLock_.
     std::mutex finishedLock_;

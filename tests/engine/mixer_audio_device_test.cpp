@@ -13,7 +13,9 @@
 #include "backend/sdl/mixer_audio_device.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
+#include "engine/files/file_utils.h"
 #include "engine/runner/engine.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/sound_files.h"
 
 using namespace backend;
@@ -106,6 +108,23 @@ TEST_F(MixerAudioDeviceTest, ALoopIsStreamedAndObeysPauseAndStop) {
     device->stop(second);
     SDL_Delay(50);
     EXPECT_TRUE(device->takeFinished().empty());
+}
+
+// The package's effects are decoded ahead: once the prefetch is done an
+// effect plays even with its file gone from the disk.
+TEST_F(MixerAudioDeviceTest, ThePackagesEffectsAreDecodedAhead) {
+    const std::string wav = sounds.wav("ahead.wav", 0.2);
+    const std::string folder = wav.substr(0, wav.rfind('/') + 1);
+    engine::FileUtils::get().setAssetsPath(folder);
+    auto* device = install();
+    ASSERT_TRUE(device->isOpen());
+    device->finishPrefetch();
+    std::remove(wav.c_str());
+    testing_pictures::LogCapture log;
+    device->play("ahead.wav", false, 1);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    device->stopAll();
 }
 
 TEST_F(MixerAudioDeviceTest, ManySoundsAtOnceGrowTheChannels) {
