@@ -17,6 +17,9 @@
 namespace desktop {
 
 int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* summaryOut) {
+    // First of all, so a signal during the start-up is not lost (and SDL,
+    // finding a handler in place, leaves it there).
+    StopSignals stop;
     SessionStart start;
     std::string error;
     if (!start.load(options, error)) {
@@ -57,7 +60,6 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
         }
     }
     RunSummary summary;
-    StopSignals stop;
     for (int64_t frame = 1; frame <= limit && !stop.received(); ++frame) {
         runner.step(1);
         summary.frames = uint64_t(frame);
