@@ -203,8 +203,9 @@ TEST(HeadlessTest, TheBinaryFindsThePackageBesideItOrInItsInstallPrefix) {
 }
 
 // Rotated, tinted, faded and mirrored sprites, labels and a see-through
-// colour layer, saved for a person to look at (headless_demo.png in the test
-// temporary folder) and checked at a few points.
+// colour layer, saved (headless_demo.png in the test's own folder, never a
+// name that other runs on the machine write at the same time) and checked at
+// a few points.
 TEST(HeadlessTest, DemoSceneScreenshot) {
     TempFolder pictures{"lanehop-headless"};
     const Color4B red(230, 40, 40, 255), yellow(250, 220, 40, 255), blue(40, 90, 230, 255), white(255, 255, 255, 255);
@@ -255,7 +256,7 @@ TEST(HeadlessTest, DemoSceneScreenshot) {
     Director::get().runWithScene(scene);
     runner.step(1);
 
-    std::string path = ::testing::TempDir() + "headless_demo.png";
+    std::string path = pictures.path("headless_demo.png");
     ASSERT_TRUE(runner.saveScreenshot(path));
     EXPECT_EQ(testing_pictures::pixelOfFile(path, 5, 1130), kBackground);
     EXPECT_EQ(testing_pictures::pixelOfFile(path, 160, 1136 - 250), Color4B(255, 140, 0, 255));  // tinted white
