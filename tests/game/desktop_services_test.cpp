@@ -134,6 +134,45 @@ TEST(DesktopServices, TheBoardWatchesABestRideAndComesBack) {
     EXPECT_EQ(pictures, 1u);
 }
 
+// Esc closes the board and ends a replay; with neither open it is left to
+// the window (which pauses).
+TEST(DesktopServices, EscapeClosesTheBoardAndEndsAReplay) {
+    TempFolder data, files;
+    writeAll(data / "save.txt", "DEFAULT = false\n");
+    setenv("XDG_CACHE_HOME", (files / "cache").c_str(), 1);
+    Scripted s;
+    std::vector<bool> answers;
+    s.steps[70] = [](std::vector<InputEvent>& out) { tap(out, {320, 180}); };
+    s.steps[900] = [&](std::vector<InputEvent>&) {
+        answers.push_back(services().escape());  // nothing open
+        lanehop::Inapp::getInstance()->showLeaderboard();
+        answers.push_back(services().escape());
+        answers.push_back(services().overlay().boardShown());
+        lanehop::Inapp::getInstance()->showLeaderboard();
+    };
+    s.steps[901] = [](std::vector<InputEvent>& out) { tap(out, {515, 890}); };  // WATCH
+    s.steps[960] = [&](std::vector<InputEvent>&) {
+        answers.push_back(services().watching());
+        answers.push_back(services().escape());
+        answers.push_back(services().watching());
+        answers.push_back(services().overlay().boardShown());
+    };
+    s.steps[970] = [&](std::vector<InputEvent>&) {
+        answers.push_back(dynamic_cast<lanehop::ScoreScene*>(engine::Director::get().getRunningScene()) != nullptr);
+    };
+    desktop::RunOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.frames = 980;
+    options.dataDir = data.path;
+    options.program = LANEHOP_BINARY;
+    std::FILE* out = std::tmpfile();
+    EXPECT_EQ(desktop::runHeadless(options, s.hooks(), out), 0);
+    std::fclose(out);
+    unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, false, true, true, false, true, true}));
+}
+
 // SHARE VIDEO from the results: the bar while the child works (the game's
 // frames go on), then the notice and the file in the videos folder; or
 // CANCEL on the bar, and nothing is left.
