@@ -108,8 +108,10 @@ public:
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
 
-    // Drops every scene, action, listener and step, and the view: a clean
-    // engine for the next test or the next launch.
+    // Drops every scene, action, listener, step and queued input, and the
+    // view: the director's teardown (the Runner's quit, the engine's end),
+    // and for whoever must let the scenes go before the renderer their
+    // pictures were drawn with. A new test or launch makes a new Engine.
     void reset();
 
 private:
