@@ -159,7 +159,7 @@ test('the manifest opens the game full screen in portrait, with its icons', asyn
 
 let coinsAfterRide, bestAfterRide;
 
-test('a tap on play starts a ride and unlocks the sound', async () => {
+test('a tap on play starts a ride, unlocks the sound and goes full screen', async () => {
   await openPage();
   await load();
   await waitForStatus((s) => s.frames > 90);  // the home screen has faded in
@@ -168,6 +168,7 @@ test('a tap on play starts a ride and unlocks the sound', async () => {
   await tap(PLAY);
   await waitForStatus((s) => s.rides === 1);
   assert.equal(await soundState(), 'running');
+  assert.equal(await evaluate('document.fullscreenElement === document.documentElement'), true);
 });
 
 test('a tap on the left half changes lane, one on the right half jumps, each once', async () => {
@@ -204,9 +205,30 @@ test('a crash leads to the results with this ride\'s score, and the save takes i
   t.diagnostic(`ride score ${end.scores[0]}, coins ${s.coins}, best ${s.best}`);
   assert.equal(s.best, end.scores[0]);  // the first ride of a new save is its best
   assert.ok(s.coins >= 1000);
+  await page.locator('#canvas').screenshot({ path: process.env.LANEHOP_RESULTS_SHOT });
+});
+
+test('the keyboard and the mouse play as on the desktop', async () => {
+  await page.keyboard.press('Enter');  // the results screen's play
+  await waitForStatus((s) => s.rides === 2);
+  await page.waitForTimeout(1500);  // the fade into the ride takes no input
+  const before = await status();
+  await page.keyboard.press('ArrowLeft');
+  await waitForStatus((s) => sounds(s, 'Change_lane.mp3') > sounds(before, 'Change_lane.mp3'), 3000);
+  const right = await pagePoint(RIGHT_HALF);
+  await page.mouse.click(right.x, right.y);
+  await waitForStatus((s) => sounds(s, 'Jump.mp3') > sounds(before, 'Jump.mp3'), 3000);
+  await page.waitForTimeout(300);
+  const now = await status();
+  assert.equal(sounds(now, 'Change_lane.mp3'), sounds(before, 'Change_lane.mp3') + 1);
+  assert.equal(sounds(now, 'Jump.mp3'), sounds(before, 'Jump.mp3') + 1);
+
+  const end = await waitForStatus((s) => s.scores.length === 2, 90000);
+  await page.waitForTimeout(2500);  // the results again, the coins counted in
+  const s = await status();
+  assert.equal(s.best, Math.max(...end.scores));
   coinsAfterRide = s.coins;
   bestAfterRide = s.best;
-  await page.locator('#canvas').screenshot({ path: process.env.LANEHOP_RESULTS_SHOT });
 });
 
 test('only the saved game goes to the browser storage, not the crash picture', async () => {
@@ -245,6 +267,17 @@ test('a hidden page stops its frames and its sound; coming back goes on', async 
   await setHidden(false);
   const back = await waitForStatus((s) => s.animating && s.frames > paused.frames + 30, 5000);
   assert.ok(back.soundsPlaying > 0);
+});
+
+test('turning the phone re-fits the canvas, still sharp', async () => {
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForTimeout(300);
+  const [w, h, cssW, cssH] = await evaluate('[canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]');
+  assert.equal(cssH, 390);  // a portrait column in the middle of a landscape screen
+  assert.ok(Math.abs(w - 2 * cssW) <= 1 && h === 2 * cssH, `${w} x ${h} for ${cssW} x ${cssH}`);
+  const before = (await status()).frames;
+  await waitForStatus((s) => s.frames > before + 10);  // and the game goes on
+  await page.setViewportSize({ width: 390, height: 844 });
 });
 
 test('after the first visit the game loads without a network', async () => {
