@@ -3,6 +3,7 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -42,6 +43,8 @@ struct Session {
     CountingAudioDevice* audio = nullptr;  // made (and owned) by the runner at launch
     WindowRunner runner;
     double firstFrameMs = -1;
+    uint64_t turns = 0;
+    double turnsMs = 0;  // the main thread's time in them
     std::string status;  // what lanehop_status() last handed out
 };
 
@@ -49,8 +52,12 @@ std::unique_ptr<Session> session;
 
 void onAnimationFrame() {
     Session& s = *session;
-    bool goesOn = s.runner.turn(emscripten_get_now() / 1000.0 + kFrameSlack);
-    if (s.firstFrameMs < 0 && s.runner.framesRun() > 0) s.firstFrameMs = emscripten_get_now();
+    double start = emscripten_get_now();
+    bool goesOn = s.runner.turn(start / 1000.0 + kFrameSlack);
+    double end = emscripten_get_now();
+    ++s.turns;
+    s.turnsMs += end - start;
+    if (s.firstFrameMs < 0 && s.runner.framesRun() > 0) s.firstFrameMs = end;
     if (!goesOn) emscripten_cancel_main_loop();
 }
 
@@ -90,7 +97,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lanehop_status() {
     Session& s = *session;
     std::string game = s.game.gameStatus ? s.game.gameStatus() : std::string();
     s.status = "{" + game + (game.empty() ? "" : ",") + "\"frames\":" + std::to_string(s.runner.framesRun()) +
-               ",\"firstFrameMs\":" + std::to_string(int64_t(s.firstFrameMs)) +
+               ",\"firstFrameMs\":" + std::to_string(int64_t(s.firstFrameMs)) + ",\"turns\":" +
+               std::to_string(s.turns) + ",\"turnsMs\":" + std::to_string(int64_t(s.turnsMs)) +
                ",\"animating\":" + flag(engine::Director::get().isAnimating()) +
                ",\"soundsPlaying\":" + std::to_string(s.audio->playing()) + ",\"sounds\":" + soundsJson(*s.audio) +
                "}";

@@ -4,10 +4,12 @@
 //
 // The page reads the host's status through the exported lanehop_status():
 // one line of JSON,
-//   {GAME...,"frames":N,"firstFrameMs":T,"animating":B,"soundsPlaying":N,
-//    "sounds":{"Jump.mp3":N,...}}
-// where GAME is what Options::gameStatus gives; firstFrameMs is when the
-// first frame ran (milliseconds since the page began to load); animating is
+//   {GAME...,"frames":N,"firstFrameMs":T,"turns":N,"turnsMs":T,"animating":B,
+//    "soundsPlaying":N,"sounds":{"Jump.mp3":N,...}}
+// where GAME is what WebGame::gameStatus gives; firstFrameMs is when the
+// first frame ran (milliseconds since the page began to load); turns counts
+// the animation frames the game was called in, turnsMs the main thread's
+// milliseconds spent in them (drawing included); animating is
 // false while the game is paused (a hidden page); soundsPlaying counts the
 // sounds playing now, not paused; sounds those started, by file.
 #pragma once

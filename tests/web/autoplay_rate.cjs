@@ -46,6 +46,7 @@ const seconds = Number(process.argv[2] || 60);
       seconds: +((t1 - t0) / 1000).toFixed(1),
       firstFrameMs: start.firstFrameMs,
       gameFramesPerSecond: +((end.frames - start.frames) / ((t1 - t0) / 1000)).toFixed(2),
+      gameMsPerAnimationFrame: +((end.turnsMs - start.turnsMs) / (end.turns - start.turns)).toFixed(2),
       animationFrames: gaps.length + 1,
       frameGapMs: { median: +at(0.5).toFixed(2), p99: +at(0.99).toFixed(2), max: +gaps[gaps.length - 1].toFixed(2) },
       gapsOver25ms: gaps.filter((g) => g > 25).length,
