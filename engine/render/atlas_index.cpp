@@ -1,6 +1,7 @@
 // AtlasIndex: a plain text file of one entry a line.
 #include "engine/render/atlas_index.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -38,6 +39,13 @@ void AtlasIndex::read(const std::string& folder) {
 const AtlasIndex::Entry* AtlasIndex::find(const std::string& picture) const {
     auto found = byPicture_.find(picture);
     return found == byPicture_.end() ? nullptr : &entries_[found->second];
+}
+
+std::vector<std::string> AtlasIndex::pages() const {
+    std::vector<std::string> named;
+    for (const Entry& e : entries_)
+        if (std::find(named.begin(), named.end(), e.page) == named.end()) named.push_back(e.page);
+    return named;
 }
 
 std::vector<const AtlasIndex::Entry*> AtlasIndex::entriesOn(const std::string& page) const {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -52,8 +53,9 @@ bool pngSize(const std::vector<uint8_t>& data, uint32_t& width, uint32_t& height
 }
 
 // Decodes a file; null with the reason in why when it is missing, broken or
-// larger than any picture of the game.
-Texture* loadTexture(const std::string& path, std::string& why) {
+// larger than any picture of the game. Logs nothing: any thread may call it
+// (an SDL thread: SDL keeps its error text per thread).
+SDL_Surface* decodePicture(const std::string& path, std::string& why) {
     std::vector<uint8_t> data;
     if (!readPackageFile(path, kMaxPictureBytes, data, why)) return nullptr;
     uint32_t width = 0, height = 0;
@@ -64,17 +66,50 @@ Texture* loadTexture(const std::string& path, std::string& why) {
         return nullptr;
     }
     SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(data.data(), int(data.size())), 1);
-    if (!surface) return why = IMG_GetError(), nullptr;
+    if (!surface) why = IMG_GetError();
+    return surface;
+}
+
+// A picture's texture from its decoded surface (null: it could not be read).
+Texture* pictureTexture(SDL_Surface* surface, const std::string& path, std::string& why) {
+    if (!surface) return nullptr;
     Texture* texture = Texture::createWithSurface(surface, path);
-    if (!texture) why = "no texture could be made of it";
-    if (texture) texture->setSourceFile(path);
+    if (!texture) return why = "no texture could be made of it", nullptr;
+    texture->setSourceFile(path);
     // Pictures are scaled and turned all through the ride: sampled linearly
     // their edges stay smooth instead of stair-stepped.
-    if (texture) texture->setSmooth(true);
+    texture->setSmooth(true);
     return texture;
 }
 
+Texture* loadTexture(const std::string& path, std::string& why) { return pictureTexture(decodePicture(path, why), path, why); }
+
 }  // namespace
+
+// Decoding ahead: one SDL thread a page, all at once.
+struct TextureCache::DecodeAhead {
+    std::string path;
+    SDL_Thread* thread = nullptr;
+    SDL_Surface* surface = nullptr;
+    std::string why;
+    std::atomic<bool> done{false};
+
+    static int run(void* data) {
+        auto* d = static_cast<DecodeAhead*>(data);
+        d->surface = decodePicture(d->path, d->why);
+        d->done = true;
+        return 0;
+    }
+    // Waits for the decode; the surface becomes the caller's.
+    SDL_Surface* take() {
+        if (thread) SDL_WaitThread(thread, nullptr);
+        thread = nullptr;
+        SDL_Surface* taken = surface;
+        surface = nullptr;
+        return taken;
+    }
+    ~DecodeAhead() { SDL_FreeSurface(take()); }
+};
 
 TextureCache& TextureCache::get() { return Engine::current().textures(); }
 
@@ -93,6 +128,7 @@ Texture* TextureCache::addImage(const std::string& file) {
 
 Texture* TextureCache::addImageIfExists(const std::string& file) {
     if (file.empty()) return nullptr;
+    adoptDecodedPages();
     std::string path = FileUtils::get().fullPathForFilename(file);
     auto found = textures_.find(path);
     if (found != textures_.end()) return found->second.get();
@@ -105,6 +141,7 @@ Texture* TextureCache::addImageIfExists(const std::string& file) {
     }
     std::string why;
     Texture* texture = loadFromAtlas(path);
+    if (!texture) texture = takeDecodedAhead(path, why);
     if (!texture) texture = loadTexture(path, why);
     if (!texture) {
         failed_.emplace(path, Failure{why.empty() ? "cannot be read" : why, false});
@@ -132,6 +169,10 @@ Texture* TextureCache::loadFromAtlas(const std::string& path) {
     if (made != regions_.end()) return made->second.get();
     const AtlasIndex::Entry* entry = atlas_.find(path.substr(package.size()));
     if (!entry) return nullptr;
+    // A page still decoding ahead is not waited for: the picture's own file
+    // serves meanwhile (the first screen need not wait for every page).
+    auto ahead = decodingAhead_.find(package + entry->page);
+    if (ahead != decodingAhead_.end() && !ahead->second->done) return nullptr;
     Texture* page = addImageIfExists(entry->page);
     if (!page || !page->holdsPixels()) return nullptr;  // no page: the picture's own file
     for (const AtlasIndex::Entry* on : atlas_.entriesOn(entry->page)) {
@@ -140,6 +181,60 @@ Texture* TextureCache::loadFromAtlas(const std::string& path) {
     }
     made = regions_.find(path);
     return made == regions_.end() ? nullptr : made->second.get();
+}
+
+TextureCache::TextureCache() = default;
+TextureCache::~TextureCache() = default;
+
+void TextureCache::decodeAtlasPagesAhead() {
+    const std::string& package = FileUtils::get().getAssetsPath();
+    if (!atlas_.wasRead() || atlas_.folder() != package) {
+        regions_.clear();
+        atlas_.read(package);
+    }
+    for (const std::string& page : atlas_.pages()) {
+        const std::string path = package + page;
+        if (textures_.count(path) || decodingAhead_.count(path)) continue;
+        auto decode = std::make_unique<DecodeAhead>();
+        decode->path = path;
+        decode->thread = SDL_CreateThread(&DecodeAhead::run, "page decode", decode.get());
+        if (decode->thread) decodingAhead_.emplace(path, std::move(decode));
+    }
+}
+
+// Pages decoded since the last look become textures, and their pictures
+// replace the copies read from the pictures' own files meanwhile (those stay
+// with the sprites that show them, until they go).
+void TextureCache::adoptDecodedPages() {
+    if (decodingAhead_.empty()) return;
+    std::vector<std::string> finished;
+    for (const auto& [path, decode] : decodingAhead_)
+        if (decode->done) finished.push_back(path);
+    const std::string& package = FileUtils::get().getAssetsPath();
+    for (const std::string& path : finished) {
+        std::string why;
+        Texture* page = takeDecodedAhead(path, why);
+        if (!page) continue;
+        textures_.emplace(path, page);
+        for (const AtlasIndex::Entry* on : atlas_.entriesOn(path.substr(package.size()))) {
+            const std::string picture = package + on->picture;
+            Texture* region = Texture::createRegion(page, on->rect, picture);
+            if (!region) continue;
+            regions_[picture] = region;
+            auto own = textures_.find(picture);
+            if (own != textures_.end()) own->second = region;
+        }
+    }
+}
+
+Texture* TextureCache::takeDecodedAhead(const std::string& path, std::string& why) {
+    auto found = decodingAhead_.find(path);
+    if (found == decodingAhead_.end()) return nullptr;
+    std::unique_ptr<DecodeAhead> decode = std::move(found->second);
+    decodingAhead_.erase(found);
+    SDL_Surface* surface = decode->take();
+    why = decode->why;
+    return pictureTexture(surface, path, why);
 }
 
 void TextureCache::keepWrittenPicture(const std::string& path, const uint8_t* rgba, int width, int height) {
@@ -157,6 +252,7 @@ void TextureCache::keepWrittenPicture(const std::string& path, const uint8_t* rg
 }
 
 void TextureCache::removeAllTextures() {
+    decodingAhead_.clear();
     textures_.clear();
     failed_.clear();
     written_.clear();

@@ -2,6 +2,7 @@
 #include "engine/runner/runner.h"
 
 #include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/base/assert.h"
 #include "engine/runner/director.h"
 
@@ -24,6 +25,8 @@ void Runner::prepare() {
 }
 
 bool Runner::init() {
+    // The package's pages decode side by side while the app starts.
+    TextureCache::get().decodeAtlasPagesAhead();
     prepare();
     return !app_ || app_->applicationDidFinishLaunching();
 }

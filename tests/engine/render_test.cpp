@@ -366,6 +366,23 @@ TEST_F(AtlasTest, IndexedPicturesComeFromTheirPageAndDrawInOneCall) {
     EXPECT_EQ(target.outputPixel(4, 4), kRed);
 }
 
+// Decoded ahead, on worker threads: meanwhile a picture comes from its own
+// file; once its page is ready the page's picture takes its place.
+TEST_F(AtlasTest, PagesDecodedAheadTakeOverFromThePicturesOwnFiles) {
+    ASSERT_TRUE(testing_pictures::writeSolidPicture(folder.path("green.png"), 4, 4, kGreen));
+    TextureCache::get().decodeAtlasPagesAhead();
+    Texture* first = TextureCache::get().addImage("green.png");
+    EXPECT_EQ(first->getContentSize(), Size(4, 4));
+    Texture* later = first;
+    for (int i = 0; i < 2000 && !later->atlasPage(); ++i) {
+        SDL_Delay(1);
+        later = TextureCache::get().addImage("green.png");
+    }
+    ASSERT_NE(later->atlasPage(), nullptr) << "the page never took over";
+    EXPECT_EQ(later->atlasOrigin(), Vec2(4, 0));
+    EXPECT_EQ(TextureCache::get().addImage("red.png")->atlasPage(), later->atlasPage());
+}
+
 // Negative z under the parent, the rest over it; an invisible node hides its
 // subtree; children move with their parent.
 TEST(DrawTreeTest, ChildrenDrawAroundTheirParentByZOrder) {

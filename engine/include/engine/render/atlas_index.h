@@ -29,6 +29,8 @@ public:
     bool wasRead() const { return read_; }
 
     const Entry* find(const std::string& picture) const;
+    // The pages the index names, each once, in the order first named.
+    std::vector<std::string> pages() const;
     // Every entry on `page`, in the index's order.
     std::vector<const Entry*> entriesOn(const std::string& page) const;
 

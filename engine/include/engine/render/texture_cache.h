@@ -6,9 +6,13 @@
 // atlas_index.h) is taken from that page: the first picture asked for from
 // a page decodes the page and makes all of its pictures at once. Pictures
 // the index does not name, and every picture of a package without pages,
-// are read from their own files.
+// are read from their own files. decodeAtlasPagesAhead() starts decoding
+// every page on worker threads (at launch); until a page is ready its
+// pictures come from their own files, so the first screen waits for no page,
+// and once it is ready its pictures take over.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -21,6 +25,13 @@ namespace engine {
 class TextureCache {
 public:
     static TextureCache& get();
+    TextureCache();
+    ~TextureCache();  // waits for decodes still going
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Starts decoding the package's atlas pages on worker threads.
+    void decodeAtlasPagesAhead();
 
     // A file name (looked up in the application package) or an absolute path.
     // A missing, broken or oversized file logs one line naming it and why
@@ -40,12 +51,16 @@ public:
     size_t size() const { return textures_.size(); }
 
 private:
+    struct DecodeAhead;
     Texture* loadFromAtlas(const std::string& path);
+    Texture* takeDecodedAhead(const std::string& path, std::string& why);
+    void adoptDecodedPages();
 
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     AtlasIndex atlas_;
     std::unordered_map<std::string, RefPtr<Texture>> regions_;  // the pictures of the pages decoded, by full path
     std::unordered_map<std::string, RefPtr<Texture>> written_;  // by full path
+    std::unordered_map<std::string, std::unique_ptr<DecodeAhead>> decodingAhead_;  // by full path
     RefPtr<Texture> placeholder_;
     // Pictures that could not be loaded, by full path: why, and whether
     // that was logged (each name gives one log line only).
