@@ -48,8 +48,10 @@ DesktopServices::DesktopServices(const std::string& dataDir, std::string program
     engine::setPlatformServices(this);
 }
 
+// Closing the game during a replay puts the player's folders back, and
+// builds no screen to return to.
 DesktopServices::~DesktopServices() {
-    if (watch_) endWatch();
+    if (watch_) restorePlayer(*watch_);
     engine::setPlatformServices(nullptr);
 }
 
@@ -271,17 +273,22 @@ void DesktopServices::watch(size_t row) {
     deliverWatchedTouches();
 }
 
+// The player's save folder, crash picture folder and random state.
+void DesktopServices::restorePlayer(const Watch& w) {
+    engine::FileUtils::get().setWritablePath(w.playerFolder);
+    engine::FileUtils::get().setCachePath(w.playerCache);
+    setRandomState(w.random);
+    std::error_code ignored;
+    std::filesystem::remove_all(w.scratch, ignored);
+}
+
 // Back to the screen the board was opened on, cut at once (the ride does
 // not run on into its results), with the board open again.
 void DesktopServices::endWatch() {
     std::unique_ptr<Watch> w = std::move(watch_);
     overlay().showReplayMark(false);
     lanehop::WAudioControl::getInstance()->stopAll();
-    engine::FileUtils::get().setWritablePath(w->playerFolder);
-    engine::FileUtils::get().setCachePath(w->playerCache);
-    setRandomState(w->random);
-    std::error_code ignored;
-    std::filesystem::remove_all(w->scratch, ignored);
+    restorePlayer(*w);
     engine::Scene* back = nullptr;
     if (w->fromResults) {
         lanehop::ScoreScene* results = lanehop::ScoreScene::scene();

@@ -62,6 +62,7 @@ private:
     struct Watch;
     void watch(size_t row);
     void endWatch();
+    void restorePlayer(const Watch& watch);
     void deliverWatchedTouches();
     void followVideo();
     void noteRideOnScreen();
