@@ -1,7 +1,9 @@
 // DesktopServices: the game's platform hooks answered on the desktop.
 #include "backend/desktop/desktop_services.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -248,9 +250,16 @@ void DesktopServices::watch(size_t row) {
     std::string error;
     std::string save;
     for (const std::string& line : w->replay.savedState) save += line + "\n";
-    if (!mkdtemp(pattern.data()) || !engine::writeFileAtomically(pattern + "/save.txt", save, error)) {
-        engine::logError("board", "cannot play that ride: no scratch folder %s", error.c_str());
-        overlay().showNotice("CANNOT PLAY THAT RIDE", "no room for it");
+    if (!mkdtemp(pattern.data())) {
+        engine::logError("board", "cannot play that ride: no folder for it (%s)", std::strerror(errno));
+        overlay().showNotice("CANNOT PLAY THAT RIDE", "no folder for it");
+        return;
+    }
+    if (!engine::writeFileAtomically(pattern + "/save.txt", save, error)) {
+        engine::logError("board", "cannot play that ride: %s", error.c_str());
+        overlay().showNotice("CANNOT PLAY THAT RIDE", error);
+        std::error_code ignored;
+        std::filesystem::remove_all(pattern, ignored);
         return;
     }
     w->scratch = pattern;

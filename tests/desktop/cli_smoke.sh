@@ -13,7 +13,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 "$lanehop" --help >"$out/help.txt" 2>&1 || fail "--help exited $?"
-for flag in --fullscreen --window --data-dir --assets --headless --frames --screenshot --input --record --autoplay --stats --stats-log --version; do
+for flag in --fullscreen --window --data-dir --assets --headless --frames --screenshot --input --record --video --video-size --autoplay --stats --stats-log --version; do
   grep -q -- "$flag" "$out/help.txt" || fail "--help does not list $flag"
 done
 "$lanehop" --version | grep -qE '^lanehop [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
