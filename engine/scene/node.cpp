@@ -9,6 +9,7 @@
 #include "engine/base/assert.h"
 #include "engine/input/touch.h"
 #include "engine/runner/director.h"
+#include "engine/runner/engine.h"
 
 namespace engine {
 namespace {
@@ -24,7 +25,7 @@ uint64_t nextArrival() {
 
 Node* Node::create() { return new Node(); }
 
-Node::Node() : arrival_(nextArrival()) {}
+Node::Node() : engine_(&Engine::current()), arrival_(nextArrival()) {}
 
 Node::~Node() {
     stopOwnWork();
@@ -134,6 +135,8 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 void Node::addChild(Node* child, int zOrder) {
     if (!child || child == this) return;
     if (!ENGINE_ASSERT(!child->parent_, LogId::DoubleParent, "addChild: the node already has a parent")) return;
+    if (!ENGINE_ASSERT(child->engine_ == engine_, LogId::NodeOfAnotherEngine, "addChild: the node belongs to another engine"))
+        return;
     child->markInTree();
     child->parent_ = this;
     child->zOrder_ = zOrder;
@@ -177,7 +180,7 @@ void Node::detachChild(Node* child, bool cleanup) {
 
 // This node's actions, per-frame step and touch listeners, not its children's.
 void Node::stopOwnWork() {
-    Director& director = Director::get();
+    Director& director = engine_->director();
     director.getActionManager().removeAllActionsFromTarget(this);
     director.unscheduleUpdate(this);
     director.getEventDispatcher().removeEventListenersForTarget(this);
@@ -221,7 +224,7 @@ const std::vector<RefPtr<Node>>& Node::sortedChildren() {
 bool Node::isInRunningScene() const {
     const Node* root = this;
     while (root->parent_) root = root->parent_;
-    const Director& director = Director::get();
+    const Director& director = engine_->director();
     return root == director.getRunningScene() || root == director.getIncomingScene();
 }
 
@@ -231,25 +234,25 @@ bool Node::isInRunningScene() const {
 // runs where the check does not stop the program, as it always did.
 Action* Node::runAction(Action* action) {
     ENGINE_ASSERT(!removed_, LogId::ActionOnRemovedNode, "runAction: the node was removed from its tree");
-    if (action) Director::get().getActionManager().addAction(action, this);
+    if (action) engine_->director().getActionManager().addAction(action, this);
     return action;
 }
 
-void Node::stopAllActions() { Director::get().getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() { engine_->director().getActionManager().removeAllActionsFromTarget(this); }
 
 void Node::stopAction(Action* action) {
-    if (action && action->getTarget() == this) Director::get().getActionManager().removeAction(action);
+    if (action && action->getTarget() == this) engine_->director().getActionManager().removeAction(action);
 }
 
 int Node::getNumberOfRunningActions() const {
-    return Director::get().getActionManager().getNumberOfRunningActionsInTarget(this);
+    return engine_->director().getActionManager().getNumberOfRunningActionsInTarget(this);
 }
 
 // The director keeps the list and the scheduled_ flag.
-void Node::scheduleUpdate() { Director::get().scheduleUpdate(this); }
+void Node::scheduleUpdate() { engine_->director().scheduleUpdate(this); }
 
 void Node::unscheduleUpdate() {
-    if (scheduled_) Director::get().unscheduleUpdate(this);
+    if (scheduled_) engine_->director().unscheduleUpdate(this);
 }
 
 void Node::update(float) {}

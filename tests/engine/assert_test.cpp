@@ -42,6 +42,13 @@ const std::vector<Breach>& breaches() {
              child->removeFromParent();
              child->runAction(MoveBy::create(1, {10, 0}));
          }},
+        {"a node of another engine", LogId::NodeOfAnotherEngine,
+         [] {
+             RefPtr<Node> parent(Node::create());
+             Engine other;
+             RefPtr<Node> stranger(Node::create());
+             parent->addChild(stranger.get());
+         }},
         {"a listener on two nodes", LogId::ListenerOnTwoNodes,
          [] {
              RefPtr<Node> a(Node::create()), b(Node::create());

@@ -19,6 +19,7 @@ enum class LogId {
     SpriteWithoutFrame,   // a sprite made from no frame shows nothing
     ListenerOnTwoNodes,   // a listener already bound to a node was added again
     DoubleParent,         // addChild of a node that already has a parent
+    NodeOfAnotherEngine,  // addChild of a node made in another engine
     ActionOnRemovedNode,  // runAction on a node removed from its tree
     UnbalancedPause,      // background twice, or foreground without background
 };

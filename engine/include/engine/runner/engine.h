@@ -9,7 +9,8 @@
 // calls, audioDevice(), platformServices()) are thin fronts for the current engine: the one made
 // last that is still alive. Two engines may live side by side; the newer is
 // current until it goes, then the older one is again. Nodes belong to the
-// engine that was current when they were made and must go before it.
+// engine that was current when they were made (Node::getEngine: their
+// actions and steps go there) and must go before it.
 //
 // Using the engine with none alive is a programmer error: one line says so
 // and the program stops.

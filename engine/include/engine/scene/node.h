@@ -27,6 +27,7 @@
 namespace engine {
 
 class Action;
+class Engine;
 class Renderer;
 class Touch;
 
@@ -121,6 +122,11 @@ public:
     // the scene fading in).
     bool isInRunningScene() const;
 
+    // The engine the node was made in (the current one then): its actions,
+    // step and tree checks go there, whichever engine is current later. A
+    // node must go before its engine, and joins only trees of its engine.
+    Engine& getEngine() const { return *engine_; }
+
 protected:
     Node();
     ~Node() override;
@@ -133,6 +139,7 @@ private:
     void markInTree();  // a removed subtree comes back
     void stopOwnWork();
 
+    Engine* engine_;
     Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;
