@@ -43,6 +43,9 @@ constexpr uint64_t kMaxFrame = uint64_t(1) << 40;
 // Design points reach +-1136; a touch a few screens away is still harmless.
 constexpr float kMaxCoordinate = 100000.0f;
 constexpr int64_t kMaxTouchId = INT_MAX;
+// A day of play records a few megabytes; a file beyond this would only be
+// read into memory event by event.
+constexpr int64_t kMaxReplayBytes = 64 << 20;
 
 // A decimal number of digits only, at most max.
 bool parseBounded(const std::string& word, uint64_t max, uint64_t& out) {
@@ -176,9 +179,12 @@ bool isRideLine(const std::string& line) { return line == kRideLine || line.rfin
 
 bool readReplay(const std::string& path, Replay& replay, std::string& error) {
     replay = Replay{};
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    struct stat info {};
+    const bool known = stat(path.c_str(), &info) == 0;
+    if (known && S_ISDIR(info.st_mode))
         return error = escaped(path) + ": cannot read it: " + std::strerror(EISDIR), false;
+    if (known && S_ISREG(info.st_mode) && info.st_size > kMaxReplayBytes)
+        return error = escaped(path) + ": larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB, not a replay", false;
     std::ifstream in(path);
     if (!in) return error = escaped(path) + ": cannot read it: " + std::strerror(errno), false;
     std::string line;

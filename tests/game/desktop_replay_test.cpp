@@ -126,10 +126,15 @@ TEST(DesktopReplay, ALineBeyondTheBoundIsTurnedDownAtOnce) {
     TempFolder folder;
     const std::string path = folder / "long.txt";
     writeAll(path, "lanehop-replay 1\n# " + std::string(5000, 'x') + "\n");
+    // A file too large to be a replay is not read at all (sparse: nothing is written).
+    const std::string huge = folder / "huge.txt";
+    writeAll(huge, "lanehop-replay 1\n");
+    std::filesystem::resize_file(huge, 65 << 20);
     const struct {
         std::string path, says;
     } cases[] = {{path, path + ":2: a line longer than 4096 bytes"},
                  {"/dev/zero", "/dev/zero:1: a line longer than 4096 bytes"},
+                 {huge, huge + ": larger than 64 MB, not a replay"},
                  {folder.path, folder.path + ": cannot read it: Is a directory"}};
     for (const auto& c : cases) {
         desktop::Replay replay;
