@@ -78,10 +78,14 @@ inline engine::Vec2 onMainPage(float x, float y) { return {x - 480, y}; }
 // While a side page is open the panel's left edge is the screen's.
 inline engine::Vec2 onSidePage(float x, float y) { return {x, y}; }
 
-// Whether a sprite shows the picture `file` (pictures are shared through the
-// texture cache).
+// Whether a sprite shows the picture `file`, by the picture's name: a sprite
+// made before its atlas page was decoded keeps the copy read from the
+// picture's own file, while the cache hands out the page's region from then
+// on (texture_cache.cpp), so the two are the same picture, not the same object.
 inline bool shows(const engine::Sprite* sprite, const std::string& file) {
-    return sprite->getSpriteFrame() && sprite->getSpriteFrame()->getTexture() == engine::TextureCache::get().addImage(file);
+    const engine::SpriteFrame* frame = sprite->getSpriteFrame();
+    return frame && frame->getTexture() &&
+           frame->getTexture()->getKey() == engine::TextureCache::get().addImage(file)->getKey();
 }
 
 // Where a node's anchor point is on the screen now.
