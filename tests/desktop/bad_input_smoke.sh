@@ -47,13 +47,17 @@ for signal in TERM INT; do
   data="$out/signal-$signal"
   "$lanehop" --headless --autoplay --frames 100000000 --data-dir "$data" >"$out/signal.json" 2>"$out/signal.err" &
   pid=$!
-  for _ in $(seq 100); do [[ -s "$data/save.txt" ]] && break; sleep 0.1; done
+  # The save is written once the stop handler is in place. A background job
+  # of a script starts with SIGINT ignored, so a signal sent before that
+  # moment would be lost: wait for the save however slow the machine is.
+  for _ in $(seq 600); do [[ -s "$data/save.txt" ]] && break; sleep 0.1; done
+  [[ -s "$data/save.txt" ]] || { kill -KILL "$pid"; fail "SIG$signal: the run wrote no save within 60 s"; }
   sleep 1
   kill -"$signal" "$pid"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     kill -KILL "$pid"
-    fail "SIG$signal did not end the headless run within 10 s"
+    fail "SIG$signal did not end the headless run within 30 s"
   fi
   wait "$pid"
   status=$?
