@@ -7,7 +7,8 @@
 #include "engine/input/event_dispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/base/assert.h"
 #include "engine/runner/director.h"
@@ -16,15 +17,38 @@
 namespace engine {
 namespace {
 
-// Draw ranks: the node drawn first gets 0. Children with a negative z-order
-// draw before their parent, the others after it. Invisible nodes are ranked
-// too: their listeners are still asked.
-void rankInDrawOrder(Node* node, std::unordered_map<const Node*, int>& rank) {
+// A node's place in draw order, as a path from its scene down: at each level
+// the child's slot among its siblings, where a parent takes the slot between
+// its negative-z children (drawn before it) and the others (drawn after it).
+// Comparing two paths element by element gives their draw order, so sorting
+// the listeners walks only their own ancestors, never the whole tree.
+// Invisible nodes have a place too: their listeners are still asked.
+using DrawPath = std::vector<int>;
+
+// The parent's own slot: after its negative-z children.
+int ownSlot(Node* node) {
     const std::vector<RefPtr<Node>>& children = node->sortedChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) rankInDrawOrder(children[i].get(), rank);
-    rank[node] = int(rank.size());
-    for (; i < children.size(); ++i) rankInDrawOrder(children[i].get(), rank);
+    int slot = 0;
+    while (slot < int(children.size()) && children[size_t(slot)]->getLocalZOrder() < 0) ++slot;
+    return slot;
+}
+
+// A child's slot under its parent: its sorted index, one further on when it
+// draws after the parent.
+int slotUnderParent(Node* child) {
+    const std::vector<RefPtr<Node>>& siblings = child->getParent()->sortedChildren();
+    int index = 0;
+    while (siblings[size_t(index)].get() != child) ++index;
+    return child->getLocalZOrder() < 0 ? index : index + 1;
+}
+
+// sceneOrder first (the scene fading in draws over the running one).
+DrawPath drawPathOf(Node* node, int sceneOrder) {
+    DrawPath path{ownSlot(node)};
+    for (Node* n = node; n->getParent(); n = n->getParent()) path.push_back(slotUnderParent(n));
+    path.push_back(sceneOrder);
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 const Node* rootOf(const Node* node) {
@@ -122,22 +146,25 @@ void EventDispatcher::removeAllListeners() {
 // Front-most first: reverse draw order over the running scene (and the one
 // fading in, drawn over it); a scene's own listeners come after every node's.
 std::vector<EventDispatcher::ListenerRef> EventDispatcher::listenersInPriorityOrder() const {
-    std::unordered_map<const Node*, int> rank;
     Director& director = Director::get();
-    for (Scene* scene : {director.getRunningScene(), director.getIncomingScene()})
-        if (scene) rankInDrawOrder(scene, rank);
-    for (Scene* scene : {director.getRunningScene(), director.getIncomingScene()})
-        if (scene) rank[scene] = -1;
-
-    std::vector<std::pair<int, ListenerRef>> ranked;
+    const Node* scenes[2] = {director.getRunningScene(), director.getIncomingScene()};
+    std::vector<std::pair<DrawPath, ListenerRef>> ranked;
+    std::vector<ListenerRef> sceneListeners;
     for (const ListenerRef& l : listeners_) {
-        auto found = rank.find(l->node_);
-        if (found != rank.end()) ranked.emplace_back(found->second, l);
+        if (!l->node_) continue;
+        const Node* root = rootOf(l->node_);
+        int sceneOrder = root == scenes[1] ? 1 : root == scenes[0] ? 0 : -1;
+        if (sceneOrder < 0) continue;
+        if (l->node_ == root)
+            sceneListeners.push_back(l);
+        else
+            ranked.emplace_back(drawPathOf(l->node_, sceneOrder), l);
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<ListenerRef> ordered;
-    ordered.reserve(ranked.size());
+    ordered.reserve(ranked.size() + sceneListeners.size());
     for (auto& r : ranked) ordered.push_back(std::move(r.second));
+    for (auto& l : sceneListeners) ordered.push_back(std::move(l));
     return ordered;
 }
 
