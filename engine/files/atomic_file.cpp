@@ -9,12 +9,11 @@
 #include <cstring>
 
 namespace engine {
-namespace {
 
-bool writeAll(int fd, const std::string& text) {
+bool writeAll(int fd, const char* data, size_t size) {
     size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = EIO;
@@ -25,13 +24,14 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-std::string folderOf(const std::string& path) {
+void syncFolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
-
-}  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error) {
     const std::string temporary = path + ".tmp";
@@ -44,7 +44,7 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     }
     if (fd < 0) return error = "cannot write " + path + ": " + std::strerror(errno), false;
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
     int why = errno;
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false, why = errno;
@@ -52,11 +52,7 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
         ::unlink(temporary.c_str());
         return error = "cannot write " + path + ": " + std::strerror(why), false;
     }
-    int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    syncFolderOf(path);
     return true;
 }
 
