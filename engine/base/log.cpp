@@ -71,6 +71,13 @@ void logErrorItem(LogId id, const char* tag, const char* fmt, ...) {
     va_end(args);
 }
 
+void logInfoItem(LogId id, const char* tag, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    emit(LogLevel::Info, id, tag, fmt, args);
+    va_end(args);
+}
+
 void setLogEntrySink(LogEntrySink s) { sink() = std::move(s); }
 
 void setLogSink(LogSink s) {

@@ -33,7 +33,8 @@ void AtlasIndex::read(const std::string& folder) {
         e.rect = Rect(x, y, w, h);
         if (byPicture_.emplace(e.picture, entries_.size()).second) entries_.push_back(std::move(e));
     }
-    if (bad > 0) logError("texture", "%s: %d lines are not atlas entries and were left out", path.c_str(), bad);
+    if (bad > 0) logErrorItem(LogId::AtlasLinesLeftOut, "texture",
+                              "%s: %d lines are not atlas entries and were left out", path.c_str(), bad);
 }
 
 const AtlasIndex::Entry* AtlasIndex::find(const std::string& picture) const {

@@ -41,7 +41,7 @@ std::set<std::string>& reportedMissing() {
 bool ensureTTF() {
     if (TTF_WasInit()) return true;
     if (TTF_Init() == 0) return true;
-    logError("font", "cannot start SDL_ttf: %s", TTF_GetError());
+    logErrorItem(LogId::FontsUnavailable, "font", "cannot start SDL_ttf: %s", TTF_GetError());
     return false;
 }
 
@@ -79,7 +79,8 @@ SDL_Surface* render(const std::string& text, const std::string& fontFile, float 
     if (!font) return nullptr;
     // Wrap length 0: lines break only at '\n'.
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour, 0);
-    if (!surface) logError("font", "cannot render text with \"%s\": %s", fontFile.c_str(), TTF_GetError());
+    if (!surface) logErrorItem(LogId::TextNotDrawn, "font",
+                               "cannot render text with \"%s\": %s", fontFile.c_str(), TTF_GetError());
     return surface;
 }
 

@@ -34,7 +34,8 @@ bool roomForPicture(const std::string& path, size_t bytes) {
     // A PNG of the screen is at most its raw size.
     constexpr uint64_t kRoomKeptForSaves = 4 << 20;
     if (FileUtils::get().leavesRoom(path, bytes, kRoomKeptForSaves)) return true;
-    logError("render", "not writing \"%s\": the disk is nearly full, and the room is kept for the save", path.c_str());
+    logErrorItem(LogId::DiskNearlyFull, "render",
+                 "not writing \"%s\": the disk is nearly full, and the room is kept for the save", path.c_str());
     return false;
 }
 
@@ -84,7 +85,8 @@ void PictureWriter::deliverFinished(bool wait) {
     // A callback may ask for another capture: the list is not walked any more.
     for (std::unique_ptr<Job>& job : finished) {
         if (job->thread) SDL_WaitThread(job->thread, nullptr);
-        if (!job->ok) logError("render", "cannot write \"%s\": %s", job->path.c_str(), job->error.c_str());
+        if (!job->ok) logErrorItem(LogId::PictureNotWritten, "render",
+                                   "cannot write \"%s\": %s", job->path.c_str(), job->error.c_str());
         if (job->done) job->done(job->ok, job->path);
     }
 }

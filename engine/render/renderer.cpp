@@ -208,7 +208,7 @@ bool Renderer::readOutput(std::vector<uint8_t>& out, int& width, int& height) {
     if (SDL_GetRendererOutputSize(sdl_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
     out.resize(size_t(width) * height * 4);
     if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), width * 4) != 0) {
-        logError("render", "cannot read the screen: %s", SDL_GetError());
+        logErrorItem(LogId::ScreenNotRead, "render", "cannot read the screen: %s", SDL_GetError());
         return false;
     }
     // The screen is opaque whatever the blending left in the alpha channel.
@@ -236,7 +236,7 @@ bool Renderer::savePNG(const std::string& path) {
     if (!readPixels(rgba, w, h) || !roomForPicture(path, rgba.size())) return false;
     std::string error;
     if (writePNG(rgba.data(), w, h, path, error)) return true;
-    logError("render", "cannot write \"%s\": %s", path.c_str(), error.c_str());
+    logErrorItem(LogId::PictureNotWritten, "render", "cannot write \"%s\": %s", path.c_str(), error.c_str());
     return false;
 }
 

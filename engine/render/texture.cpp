@@ -27,7 +27,8 @@ SDL_Surface* toRGBA(SDL_Surface* surface, const std::string& key) {
     if (surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
-    if (!rgba) logError("texture", "cannot convert \"%s\": %s", key.c_str(), SDL_GetError());
+    if (!rgba) logErrorItem(LogId::PictureNotConverted, "texture",
+                            "cannot convert \"%s\": %s", key.c_str(), SDL_GetError());
     return rgba;
 }
 
@@ -86,7 +87,7 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     if (!surface_ && !readSourceAgain()) return nullptr;
     gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
     if (!gpu_) {
-        logError("texture", "cannot upload \"%s\": %s", key_.c_str(), SDL_GetError());
+        logErrorItem(LogId::PictureNotUploaded, "texture", "cannot upload \"%s\": %s", key_.c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
@@ -104,7 +105,8 @@ bool Texture::readSourceAgain() {
     SDL_Surface* loaded = sourceFile_.empty() ? nullptr : IMG_Load(sourceFile_.c_str());
     SDL_Surface* rgba = loaded ? toRGBA(loaded, key_) : nullptr;
     if (!rgba || rgba->w != width_ || rgba->h != height_) {
-        logError("texture", "cannot read \"%s\" again for a new renderer", key_.c_str());
+        logErrorItem(LogId::PictureNotReadAgain, "texture",
+                     "cannot read \"%s\" again for a new renderer", key_.c_str());
         SDL_FreeSurface(rgba);
         return false;
     }

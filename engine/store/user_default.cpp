@@ -42,8 +42,9 @@ void UserDefault::reload() {
     case store_file::ReadResult::Missing: return;  // a first run: every key has its default
     case store_file::ReadResult::Unreadable:
         unreadable_ = true;
-        logError("store", "cannot read \"%s\" (%s): it is left untouched; this session starts from the defaults and is saved in \"%s%s\"",
-                 loadedFrom_.c_str(), contents.reason.c_str(), loadedFrom_.c_str(), kSessionSuffix);
+        logErrorItem(LogId::SaveUnreadable, "store",
+                     "cannot read \"%s\" (%s): it is left untouched; this session starts from the defaults and is saved in \"%s%s\"",
+                     loadedFrom_.c_str(), contents.reason.c_str(), loadedFrom_.c_str(), kSessionSuffix);
         return;
     case store_file::ReadResult::Read: break;
     }
@@ -57,18 +58,22 @@ void UserDefault::reload() {
 // that read well over it. A file that cannot be kept aside is never written.
 void UserDefault::keepDamagedFile(const std::string& what) {
     if (unreadable_) {
-        logError("store", "\"%s\" is damaged (%s): what cannot be read starts from its default", loadedFrom_.c_str(), what.c_str());
+        logErrorItem(LogId::SaveDamaged, "store",
+                     "\"%s\" is damaged (%s): what cannot be read starts from its default",
+                     loadedFrom_.c_str(), what.c_str());
         return;
     }
     std::string keptAs, why;
     if (!store_file::keepAside(loadedFrom_, keptAs, why)) {
         unreadable_ = true;
-        logError("store", "\"%s\" is damaged (%s) and cannot be kept aside (%s): it is left untouched; this session is saved in \"%s%s\"",
-                 loadedFrom_.c_str(), what.c_str(), why.c_str(), loadedFrom_.c_str(), kSessionSuffix);
+        logErrorItem(LogId::SaveNotKeptAside, "store",
+                     "\"%s\" is damaged (%s) and cannot be kept aside (%s): it is left untouched; this session is saved in \"%s%s\"",
+                     loadedFrom_.c_str(), what.c_str(), why.c_str(), loadedFrom_.c_str(), kSessionSuffix);
         return;
     }
-    logError("store", "\"%s\" is damaged (%s): what cannot be read starts from its default, the old file is kept as \"%s\"",
-             loadedFrom_.c_str(), what.c_str(), keptAs.c_str());
+    logErrorItem(LogId::SaveDamaged, "store",
+                 "\"%s\" is damaged (%s): what cannot be read starts from its default, the old file is kept as \"%s\"",
+                 loadedFrom_.c_str(), what.c_str(), keptAs.c_str());
     save();
 }
 
@@ -169,12 +174,13 @@ void UserDefault::save() {
     const std::string path = unreadable_ ? loadedFrom_ + kSessionSuffix : loadedFrom_;
     std::string why;
     if (store_file::write(path, values_, why)) {
-        if (saveFailing_) logInfo("store", "\"%s\" is saved again", path.c_str());
+        if (saveFailing_) logInfoItem(LogId::SavedAgain, "store", "\"%s\" is saved again", path.c_str());
         saveFailing_ = false;
         return;
     }
     if (!saveFailing_)
-        logError("store", "%s: the game goes on with its progress in memory and saves it at the next change", why.c_str());
+        logErrorItem(LogId::SaveFailed, "store",
+                     "%s: the game goes on with its progress in memory and saves it at the next change", why.c_str());
     saveFailing_ = true;
 }
 

@@ -415,9 +415,10 @@ TEST_F(DirectorDrawTest, CaptureInTheBackgroundCallsBackLaterAndKeepsThePicture)
     // One more, waited for by the host at the end of its run.
     Director::get().captureScreen("/no/such/folder/x.png", note);
     Director::get().mainLoop(kFrame, false);
-    testing_pictures::LogCapture quiet;
+    testing_pictures::LogCapture log;
     Director::get().finishCaptures();
     ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(log.count(LogId::PictureNotWritten), 1);
     EXPECT_EQ(results[1], "failed /no/such/folder/x.png");
     TextureCache::get().removeAllTextures();
 }

@@ -50,6 +50,7 @@ TEST_F(PackageGuardTest, UnusablePicturesShowThePlaceholderWithOneLineNamingWhy)
         for (int use = 0; use < 3; ++use) EXPECT_EQ(TextureCache::get().addImage(path), placeholder) << c.name;
         if (std::string(c.name) == "missing.png") continue;  // logged before the capture
         ASSERT_EQ(log.lines().size(), 1u) << c.name;
+        EXPECT_EQ(log.count(LogId::PictureMissing), 1) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(c.says), std::string::npos) << log.lines()[0];
     }

@@ -348,6 +348,7 @@ TEST_F(AtlasTest, IndexedPicturesComeFromTheirPageAndDrawInOneCall) {
     EXPECT_EQ(lost->atlasPage(), nullptr);
     EXPECT_EQ(lost->getContentSize(), Size(2, 2));
     EXPECT_EQ(log.lines().size(), 1u) << "one line for the index's bad line";
+    EXPECT_EQ(log.count(LogId::AtlasLinesLeftOut), 1);
 
     SurfaceTarget target(16, 8, Size(16, 8));
     Renderer& r = *target.renderer;

@@ -20,6 +20,7 @@
 #include "tests/support/picture_files.h"
 
 using engine::FileUtils;
+using engine::LogId;
 using engine::UserDefault;
 using testing_pictures::LogCapture;
 using testing_pictures::TempFolder;
@@ -105,7 +106,7 @@ TEST_F(StoreTest, ADamagedFileKeepsItsGoodLinesIsKeptAsideAndLoggedOnce) {
         store().reload();
         EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5), c.coin) << c.text;
         EXPECT_EQ(store().getIntegerForKey("KEY_BEST", 0), c.best) << c.text;
-        EXPECT_EQ(log.count("save.txt"), 1) << c.text;
+        EXPECT_EQ(log.count(LogId::SaveDamaged), 1) << c.text;
         EXPECT_EQ(log.lines().size(), 1u) << c.text;
         EXPECT_EQ(readFile(path + ".damaged"), c.text);
         // The good keys are saved again at once: a kill now loses nothing.
@@ -139,6 +140,7 @@ TEST_F(StoreTest, AValueOfTheWrongTypeOrRangeIsDamageOfThatKeyOnly) {
         else EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5, 0, 12), 5) << c.line;
         EXPECT_EQ(store().getIntegerForKey("KEY_BEST", 0), 40) << c.line;
         ASSERT_EQ(log.lines().size(), 1u) << c.line;
+        EXPECT_EQ(log.count(LogId::SaveDamaged), 1) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(c.line), std::string::npos) << log.lines()[0];
         EXPECT_EQ(readFile(path + ".damaged"), text);
         // The damaged key is gone from the file; asking again says nothing more.
@@ -160,6 +162,25 @@ TEST_F(StoreTest, ASecondDamagedFileNeverOverwritesTheFirstKeptCopy) {
     EXPECT_EQ(readFile(path + ".damaged.3"), texts[2]);
 }
 
+// With every name for a kept copy taken (100 of them), the damaged save
+// stays as it is and the session goes to a file beside it.
+TEST_F(StoreTest, ADamagedSaveThatCannotBeKeptAsideIsNeverWrittenOver) {
+    const std::string path = folder.path("save.txt");
+    writeFile(path + ".damaged", "older damage\n");
+    for (int n = 2; n <= 100; ++n) writeFile(path + ".damaged." + std::to_string(n), "older damage\n");
+    const std::string text = "KEY_COIN = 12\ngarbage\n";
+    writeFile(path, text);
+    LogCapture log;
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5), 12);
+    store().setIntegerForKey("KEY_COIN", 13);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count(LogId::SaveNotKeptAside), 1) << log.lines()[0];
+    EXPECT_EQ(readFile(path), text);
+    EXPECT_EQ(readFile(path + ".session"), "KEY_COIN = 13\n");
+    EXPECT_FALSE(exists(path + ".damaged.101"));
+}
+
 TEST_F(StoreTest, AFileTooLargeToBeASaveKeepsItsFirstLinesAndIsKeptAside) {
     const std::string path = folder.path("save.txt");
     std::string text = "KEY_COIN = 12\n" + std::string(200 * 1024, 'x') + "\n";
@@ -168,6 +189,7 @@ TEST_F(StoreTest, AFileTooLargeToBeASaveKeepsItsFirstLinesAndIsKeptAside) {
     store().reload();
     EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5), 12);
     EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count(LogId::SaveDamaged), 1);
     EXPECT_EQ(readFile(path + ".damaged").size(), text.size());
     EXPECT_EQ(readFile(path), "KEY_COIN = 12\n");
 }
@@ -204,6 +226,7 @@ TEST_F(StoreTest, ASaveThatCannotBeReadIsNeverWrittenOver) {
         store().setIntegerForKey("KEY_COIN", 1000);
         store().setIntegerForKey("KEY_COIN", 1001);
         ASSERT_EQ(log.lines().size(), 1u) << c.what;
+        EXPECT_EQ(log.count(LogId::SaveUnreadable), 1) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
         struct stat after;
@@ -255,13 +278,13 @@ TEST_F(StoreTest, AFailedSaveIsSaidOnceAndRetriedAtTheNextChange) {
     LogCapture log;
     for (int coins = 2; coins <= 5; ++coins) store().setIntegerForKey("KEY_COIN", coins);
     EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.count("cannot write"), 1);
+    EXPECT_EQ(log.count(LogId::SaveFailed), 1);
     EXPECT_EQ(readFile(path), "KEY_COIN = 1\n");
     EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 0), 5);
     rmdir(blocker.c_str());
     store().setBoolForKey("KEY_SOUND", false);
     EXPECT_EQ(readFile(path), "KEY_COIN = 5\nKEY_SOUND = false\n");
-    EXPECT_EQ(log.count("saved again"), 1);
+    EXPECT_EQ(log.count(LogId::SavedAgain), 1);
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
