@@ -1,117 +1,25 @@
-// DesktopServices: the game's platform hooks answered on the desktop.
+// DesktopServices: sharing a ride as files in the user's folders.
 #include "backend/desktop/desktop_services.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "app/saved_keys.h"
-#include "app/w_audio_control.h"
 #include "engine/base/log.h"
 #include "engine/files/atomic_file.h"
-#include "engine/files/file_utils.h"
-#include "engine/runner/director.h"
-#include "engine/store/user_default.h"
-#include "menus/home_scene.h"
-#include "menus/score_scene.h"
-#include "ride/game_scene.h"
 
 namespace desktop {
 
-std::string inFolder(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-// A ride being watched: its replay, the frame it has reached, and what to
-// put back when it ends.
-struct DesktopServices::Watch {
-    Replay replay;
-    uint64_t frame = 0;
-    size_t nextEvent = 0;      // the replay's events are in frame order
-    std::string scratch;       // the ride's own writable folder
-    std::string playerFolder;  // the player's, put back at the end
-    std::string playerCache;   // where the player's crash picture is
-    RandomState random{};
-    bool fromResults = false;  // else from the home screen
-    int score = 0, vehicle = 0;
-};
-
 DesktopServices::DesktopServices(const std::string& dataDir, std::string program, std::string assetsDir)
-    : dataDir_(dataDir),
-      recorder_(inFolder(dataDir, "last-ride.txt")),
-      board_(dataDir),
-      video_(std::move(program), std::move(assetsDir)) {
-    board_.load();
-    engine::setPlatformServices(this);
-}
-
-// Closing the game during a replay puts the player's folders back, and
-// builds no screen to return to.
-DesktopServices::~DesktopServices() {
-    if (watch_) restorePlayer(*watch_);
-    engine::setPlatformServices(nullptr);
-}
-
-// Made on first use: its labels need the package, which the runner finds.
-PlatformOverlay& DesktopServices::overlay() {
-    if (!overlay_) overlay_ = std::make_unique<PlatformOverlay>();
-    return *overlay_;
-}
-
-void DesktopServices::sceneMade() {
-    if (!watch_) recorder_.sceneMade();
-}
-
-void DesktopServices::startRecording() {
-    if (!watch_) recorder_.start();
-}
-
-void DesktopServices::stopRecording() {
-    std::string error;
-    if (!watch_ && !recorder_.stop(error)) engine::logError("lanehop", "the ride's replay is not kept: %s", error.c_str());
-}
-
-// The ride that made the new best is the last one recorded (the results
-// screen sends its score after the ride's end); a ride that was not
-// recorded goes on the board without a replay.
-void DesktopServices::submitScore(int score) {
-    const int vehicle = engine::UserDefault::get().getIntegerForKey(lanehop::keys::SELECT, 0);
-    const Replay* ride = recorder_.rideJustEnded();
-    std::string error;
-    if (!board_.add(score, vehicle, std::time(nullptr), ride ? *ride : Replay{}, error))
-        engine::logError("board", "the best ride is not kept: %s", error.c_str());
-}
-
-void DesktopServices::showBoard() {
-    board_.load();
-    std::vector<bool> watchable;
-    for (const BoardRow& row : board_.rows()) {
-        Replay replay;
-        std::string why;
-        const bool ok = board_.replayOf(row, replay, why);
-        if (!ok && !row.replayFile.empty()) engine::logError("board", "no WATCH for the ride of %d: %s", row.score, why.c_str());
-        watchable.push_back(ok);
-    }
-    overlay().showBoard(board_.rows(), watchable);
-}
+    : RideServices(dataDir), video_(std::move(program), std::move(assetsDir)) {}
 
 void DesktopServices::shareScreenshot() {
-    const std::string picture = engine::FileUtils::get().getCachePath() + "caption.png";
-    std::ifstream in(picture, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in || bytes.str().empty()) {
+    const std::string picture = crashPicture();
+    if (picture.empty()) {
         overlay().showNotice("NO SCREENSHOT", "there is no picture of a ride yet");
         return;
     }
-    const std::string target = freshFileName(userFolder("PICTURES", dataDir_), "png");
+    const std::string target = freshFileName(userFolder("PICTURES", dataDir()), "png");
     std::string error;
-    if (!engine::writeFileAtomically(target, bytes.str(), error)) {
+    if (!engine::writeFileAtomically(target, picture, error)) {
         engine::logError("share", "%s", error.c_str());
         overlay().showNotice("NO SCREENSHOT", error);
         return;
@@ -125,12 +33,12 @@ void DesktopServices::shareVideo() {
         overlay().showNotice("ONE VIDEO AT A TIME", "the last one is still being made");
         return;
     }
-    const std::string ride = inFolder(dataDir_, "last-ride.txt");
+    const std::string ride = inFolder(dataDir(), "last-ride.txt");
     if (!std::filesystem::exists(ride)) {
         overlay().showNotice("NO VIDEO", "there is no recorded ride yet");
         return;
     }
-    const std::string target = freshFileName(userFolder("VIDEOS", dataDir_), "mp4");
+    const std::string target = freshFileName(userFolder("VIDEOS", dataDir()), "mp4");
     if (!video_.start(ride, target)) {
         overlay().showNotice("NO VIDEO", video_.message());
         return;
@@ -138,8 +46,7 @@ void DesktopServices::shareVideo() {
     overlay().showProgress(0);
 }
 
-// The video's child: its progress on the bar, then the notice.
-void DesktopServices::followVideo() {
+void DesktopServices::tick() {
     if (!video_.working()) return;
     switch (video_.poll()) {
     case VideoShare::State::Working: overlay().showProgress(video_.progress()); return;
@@ -155,161 +62,10 @@ void DesktopServices::followVideo() {
     overlay().hideProgress();
 }
 
-// The figures of the results screen that a watch returns to are those of
-// the last ride that was on screen.
-void DesktopServices::noteRideOnScreen() {
-    engine::Director& director = engine::Director::get();
-    auto* ride = dynamic_cast<lanehop::GameScene*>(director.getRunningScene());
-    if (!ride) return;
-    lastScore_ = ride->score;
-    lastVehicle_ = ride->vehicle;
-}
-
-void DesktopServices::beforeFrame(uint64_t frame) {
-    recorder_.setFrame(frame);
-    if (overlay_) overlay_->tick();
-    followVideo();
-    if (!watch_) {
-        noteRideOnScreen();
-        return;
-    }
-    ++watch_->frame;
-    // One frame short of the end: the ride's hand-over to the results never runs.
-    if (watch_->frame + 1 >= watch_->replay.endFrame) endWatch();
-    else deliverWatchedTouches();
-}
-
-// The watched ride's touches of its current frame, straight to the game:
-// the live ones are the overlay's.
-void DesktopServices::deliverWatchedTouches() {
-    engine::EventDispatcher& touches = engine::Director::get().getEventDispatcher();
-    const std::vector<ReplayEvent>& events = watch_->replay.events;
-    for (; watch_->nextEvent < events.size() && events[watch_->nextEvent].frame <= watch_->frame; ++watch_->nextEvent) {
-        const ReplayEvent& e = events[watch_->nextEvent];
-        switch (e.event.kind) {
-        case engine::InputEvent::Kind::TouchBegan: touches.touchBegan(e.event.touchId, e.event.at); break;
-        case engine::InputEvent::Kind::TouchMoved: touches.touchMoved(e.event.touchId, e.event.at); break;
-        case engine::InputEvent::Kind::TouchEnded: touches.touchEnded(e.event.touchId, e.event.at); break;
-        case engine::InputEvent::Kind::KeyPressed: break;
-        }
-    }
-}
-
-bool DesktopServices::takes(const engine::InputEvent& event) {
-    using Kind = engine::InputEvent::Kind;
-    const bool began = event.kind == Kind::TouchBegan;
-    if (watch_) {
-        if (began || event.kind == Kind::KeyPressed) endWatch();
-        return true;
-    }
-    if (!overlay_) return false;
-    if (event.kind == Kind::KeyPressed) return overlay().boardShown();
-    if (!began) {
-        const bool taken = takenTouches_.count(event.touchId) > 0;
-        if (taken && event.kind == Kind::TouchEnded) takenTouches_.erase(event.touchId);
-        return taken || overlay().boardShown();
-    }
-    int row = -1;
-    switch (overlay().hit(event.at, row)) {
-    case PlatformOverlay::Control::None: return false;
-    case PlatformOverlay::Control::Cancel:
-        video_.cancel();
-        overlay().hideProgress();
-        overlay().showNotice("VIDEO CANCELLED", "nothing was saved");
-        break;
-    case PlatformOverlay::Control::Close: overlay().hideBoard(); break;
-    case PlatformOverlay::Control::Watch: watch(size_t(row)); break;
-    case PlatformOverlay::Control::Board: break;
-    }
-    takenTouches_.insert(event.touchId);
-    return true;
-}
-
-bool DesktopServices::escape() {
-    if (watch_) {
-        endWatch();
-        return true;
-    }
-    if (!overlay_ || !overlay_->boardShown()) return false;
-    overlay_->hideBoard();
-    return true;
-}
-
-// The ride is played in its own writable folder (its saved game, its crash
-// picture) from its own random state; the player's are put back after.
-void DesktopServices::watch(size_t row) {
-    if (row >= board_.rows().size()) return;
-    auto w = std::make_unique<Watch>();
-    std::string why;
-    if (!board_.replayOf(board_.rows()[row], w->replay, why)) {
-        engine::logError("board", "cannot play that ride: %s", why.c_str());
-        overlay().showNotice("CANNOT PLAY THAT RIDE", why);
-        return;
-    }
-    std::string pattern = (std::filesystem::temp_directory_path() / "lanehop-watch-XXXXXX").string();
-    std::string error;
-    std::string save;
-    for (const std::string& line : w->replay.savedState) save += line + "\n";
-    if (!mkdtemp(pattern.data())) {
-        engine::logError("board", "cannot play that ride: no folder for it (%s)", std::strerror(errno));
-        overlay().showNotice("CANNOT PLAY THAT RIDE", "no folder for it");
-        return;
-    }
-    if (!engine::writeFileAtomically(pattern + "/save.txt", save, error)) {
-        engine::logError("board", "cannot play that ride: %s", error.c_str());
-        overlay().showNotice("CANNOT PLAY THAT RIDE", error);
-        std::error_code ignored;
-        std::filesystem::remove_all(pattern, ignored);
-        return;
-    }
-    w->scratch = pattern;
-    w->playerFolder = engine::FileUtils::get().getWritablePath();
-    w->playerCache = engine::FileUtils::get().getCachePath();
-    w->random = randomState();
-    engine::Director& director = engine::Director::get();
-    w->fromResults = dynamic_cast<lanehop::ScoreScene*>(director.getRunningScene()) != nullptr;
-    w->score = lastScore_;
-    w->vehicle = lastVehicle_;
-    watch_ = std::move(w);
-
-    overlay().hideBoard();
-    overlay().showReplayMark(true);
-    engine::FileUtils::get().setWritablePath(watch_->scratch);  // the store follows the folder
-    engine::FileUtils::get().setCachePath(watch_->scratch);     // and its crash picture stays out of the player's
-    if (watch_->replay.hasRandomState) setRandomState(watch_->replay.randomState);
-    director.replaceScene(lanehop::GameScene::scene(), 1.0);
-    watch_->frame = 1;  // this frame is the ride's first: its touches come after it is made
-    deliverWatchedTouches();
-}
-
-// The player's save folder, crash picture folder and random state.
-void DesktopServices::restorePlayer(const Watch& w) {
-    engine::FileUtils::get().setWritablePath(w.playerFolder);
-    engine::FileUtils::get().setCachePath(w.playerCache);
-    setRandomState(w.random);
-    std::error_code ignored;
-    std::filesystem::remove_all(w.scratch, ignored);
-}
-
-// Back to the screen the board was opened on, cut at once (the ride does
-// not run on into its results), with the board open again.
-void DesktopServices::endWatch() {
-    std::unique_ptr<Watch> w = std::move(watch_);
-    overlay().showReplayMark(false);
-    lanehop::WAudioControl::getInstance()->stopAll();
-    restorePlayer(*w);
-    engine::Scene* back = nullptr;
-    if (w->fromResults) {
-        lanehop::ScoreScene* results = lanehop::ScoreScene::scene();
-        results->setMoney(0);  // the ride's coins are already counted
-        results->setScore(w->score);
-        results->setCharacter(w->vehicle);
-        back = results;
-    } else {
-        back = lanehop::HomeScene::scene();
-    }
-    engine::Director::get().replaceScene(back, 0);
-    showBoard();
+void DesktopServices::cancelVideo() {
+    video_.cancel();
+    overlay().hideProgress();
+    overlay().showNotice("VIDEO CANCELLED", "nothing was saved");
 }
 
 }  // namespace desktop

@@ -7,7 +7,7 @@
 
 namespace desktop {
 
-FrameInput::FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, DesktopServices* services,
+FrameInput::FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, RideServices* services,
                        bool autoplay, std::vector<ScreenshotRequest> screenshots)
     : game_(game), replay_(replay), services_(services), autoplay_(autoplay), screenshots_(std::move(screenshots)) {
     engine::InputQueue& input = engine::Director::get().getInputQueue();

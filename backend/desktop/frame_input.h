@@ -20,7 +20,7 @@
 #include "backend/desktop/command_line.h"
 #include "backend/desktop/game_hooks.h"
 #include "backend/desktop/replay.h"
-#include "backend/desktop/desktop_services.h"
+#include "backend/desktop/ride_services.h"
 
 namespace desktop {
 
@@ -29,7 +29,7 @@ public:
     // replay, recorder and services may be null. Queues the replay and hooks
     // the recorders, the services' overlay and the game's keys to the
     // engine's input queue.
-    FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, DesktopServices* services,
+    FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, RideServices* services,
                bool autoplay, std::vector<ScreenshotRequest> screenshots);
 
     // Just before frame `frame` runs (the runner's beforeFrame hook).
@@ -43,7 +43,7 @@ public:
 private:
     const GameHooks& game_;
     const Replay* replay_;
-    DesktopServices* services_;
+    RideServices* services_;
     bool autoplay_;
     std::vector<ScreenshotRequest> screenshots_;
     int failed_ = 0;

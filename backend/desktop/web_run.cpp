@@ -1,24 +1,30 @@
 // `lanehop` in a browser tab: the page's command line (?autoplay gives
-// --autoplay, ?frames=N gives --frames N), the page's canvas and clock, and
-// the save kept by the page in the browser's storage. No replays, videos or
-// screenshots here: those are the desktop's.
+// --autoplay, ?frames=N gives --frames N), the page's canvas and clock, the
+// save kept by the page in the browser's storage, and the platform services
+// of a browser (web_services.h). No --record, --input or --screenshot here:
+// those are the desktop's.
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "backend/desktop/frame_input.h"
 #include "backend/desktop/run_main.h"
+#include "backend/desktop/web_services.h"
 #include "backend/web/web_host.h"
-#include "engine/runner/director.h"
 
 namespace desktop {
 namespace {
 
-// The game's part of the page's status, as in a headless run's summary:
-// "rides":N,"scores":[...],"coins":N,"best":N
-std::string gameStatus(const GameHooks& game) {
+// The game's part of the page's status, as in a headless run's summary,
+// and what the services show:
+// "rides":N,"scores":[...],"coins":N,"best":N,"boardRows":N,"boardShown":B,"lastNotice":"TITLE"
+std::string gameStatus(const GameHooks& game, RideServices& services) {
     std::string scores;
     for (int score : game.scores()) scores += (scores.empty() ? "" : ",") + std::to_string(score);
     return "\"rides\":" + std::to_string(game.rides()) + ",\"scores\":[" + scores +
-           "],\"coins\":" + std::to_string(game.coins()) + ",\"best\":" + std::to_string(game.best());
+           "],\"coins\":" + std::to_string(game.coins()) + ",\"best\":" + std::to_string(game.best()) +
+           ",\"boardRows\":" + std::to_string(services.board().rows().size()) +
+           ",\"boardShown\":" + (services.overlay().boardShown() ? "true" : "false") +
+           ",\"notice\":\"" + services.overlay().noticeTitle() + "\"";  // the notices' titles need no escapes
 }
 
 }  // namespace
@@ -26,26 +32,23 @@ std::string gameStatus(const GameHooks& game) {
 int runWeb(const RunOptions& options, const GameHooks& game) {
     // These live on this stack for the whole life of the page: the host
     // never returns.
-    std::vector<engine::InputEvent> botInput;  // reused every frame
-    const bool autoplay = options.autoplay && game.botInput;
+    WebServices services(backend::kWebSaveFolder);
+    std::unique_ptr<FrameInput> input;  // made once the game has launched
     const int64_t limit = options.frames;
     backend::WebGame web;
     web.makeApp = game.createApp;
     web.makeHooks = [&] {
+        input = std::make_unique<FrameInput>(game, nullptr, nullptr, &services, options.autoplay, std::vector<ScreenshotRequest>{});
         engine::Runner::Hooks hooks;
-        hooks.beforeFrame = [&](uint64_t frame) {
-            if (!autoplay) return;
-            botInput.clear();
-            game.botInput(botInput);
-            for (const engine::InputEvent& event : botInput) engine::Director::get().getInputQueue().push(frame, event);
-        };
+        hooks.beforeFrame = [&](uint64_t frame) { input->beforeFrame(frame); };
         hooks.afterFrame = [&](uint64_t frame) {
             if (game.frameDone) game.frameDone();
             return limit < 0 || int64_t(frame) < limit;
         };
         return hooks;
     };
-    web.gameStatus = [&game] { return gameStatus(game); };
+    web.gameStatus = [&] { return gameStatus(game, services); };
+    web.escapeTaken = [&services] { return services.escape(); };
     return backend::runWebHost(std::move(web));
 }
 

@@ -23,11 +23,12 @@ constexpr double kFrameSlack = 0.002;
 
 // Everything the page's loop needs, alive for the whole life of the page.
 struct Session {
-    explicit Session(WebGame g) : game(std::move(g)), runner(runnerOptions(audio)) {}
+    explicit Session(WebGame g) : game(std::move(g)), runner(runnerOptions(game, audio)) {}
 
     // The runner owns the sound device once it makes it; `made` names it.
-    static WindowRunner::Options runnerOptions(CountingAudioDevice*& made) {
+    static WindowRunner::Options runnerOptions(const WebGame& game, CountingAudioDevice*& made) {
         WindowRunner::Options o;
+        o.escapeTaken = game.escapeTaken;
         o.assetsDir = kWebPackageFolder;
         o.dataDir = kWebSaveFolder;
         o.sizedByPage = true;

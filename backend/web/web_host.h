@@ -38,6 +38,7 @@ struct WebGame {
     // launched.
     std::function<engine::Runner::Hooks()> makeHooks;
     std::function<std::string()> gameStatus;        // JSON members, without braces
+    std::function<bool()> escapeTaken;              // Esc taken before it pauses the game
 };
 
 // Opens the window on the page's canvas, launches the game and hands the

@@ -1,0 +1,82 @@
+// RideServices: the platform services (see
+// engine/runner/platform_services.h) that every host of the program answers
+// alike:
+//   - every ride's replay kept in the data folder (ride_recorder.h);
+//   - the board of best rides (ride_board.h), opened by the trophy buttons
+//     as an overlay panel; WATCH plays a row's ride in the game with the
+//     "REPLAY" mark (touches go to the replay only; any tap or key comes
+//     back to the screen the board was opened on, with the board open).
+// SHARE VIDEO and SHARE SCREENSHOT are the host's: the desktop makes files
+// in the user's folders (desktop_services.h), the browser hands them to the
+// page (web_services.h). Installed for as long as it lives; the overlay
+// takes its touches through the input queue's filter (takes()).
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "backend/desktop/platform_overlay.h"
+#include "backend/desktop/random_source.h"
+#include "backend/desktop/ride_board.h"
+#include "backend/desktop/ride_recorder.h"
+#include "engine/runner/platform_services.h"
+
+namespace desktop {
+
+class RideServices : public engine::PlatformServices {
+public:
+    explicit RideServices(const std::string& dataDir);  // the save folder
+    ~RideServices() override;
+    RideServices(const RideServices&) = delete;
+    RideServices& operator=(const RideServices&) = delete;
+
+    RideRecorder& recorder() { return recorder_; }
+    RideBoard& board() { return board_; }
+    PlatformOverlay& overlay();
+    bool watching() const { return watch_ != nullptr; }
+
+    // Before every frame: the frame's number, the video's progress, the
+    // watched ride's touches.
+    void beforeFrame(uint64_t frame);
+    // The input queue's filter: true for what the overlay takes.
+    bool takes(const engine::InputEvent& event);
+    // Esc: ends a replay or closes the board; false when neither is open.
+    bool escape();
+
+    void sceneMade() override;
+    void startRecording() override;
+    void stopRecording() override;
+    void submitScore(int score) override;
+    void showBoard() override;
+
+protected:
+    // Once a frame, before the frame's touches.
+    virtual void tick() {}
+    // The overlay's CANCEL of a video being made.
+    virtual void cancelVideo() {}
+    // This ride's crash picture (PNG bytes), empty when there is none.
+    std::string crashPicture() const;
+    const std::string& dataDir() const { return dataDir_; }
+
+private:
+    struct Watch;
+    void watch(size_t row);
+    void endWatch();
+    void restorePlayer(const Watch& watch);
+    void deliverWatchedTouches();
+    void noteRideOnScreen();
+
+    std::string dataDir_;
+    RideRecorder recorder_;
+    RideBoard board_;
+    std::unique_ptr<PlatformOverlay> overlay_;
+    std::unique_ptr<Watch> watch_;
+    std::set<int> takenTouches_;  // touches that began on the overlay
+    int lastScore_ = 0, lastVehicle_ = 0;  // of the last ride on screen
+};
+
+// The folder with a '/' at its end.
+std::string inFolder(const std::string& folder, const std::string& name);
+
+}  // namespace desktop
