@@ -36,7 +36,7 @@ public:
     PlatformOverlay& overlay();
     bool watching() const { return watch_ != nullptr; }
 
-    // Before every frame: the frame's number, the video's progress, the
+    // Before every frame: the frame's number, the host's own tick(), the
     // watched ride's touches.
     void beforeFrame(uint64_t frame);
     // The input queue's filter: true for what the overlay takes.

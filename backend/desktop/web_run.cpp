@@ -16,29 +16,35 @@ namespace {
 
 // The game's part of the page's status, as in a headless run's summary,
 // and what the services show:
-// "rides":N,"scores":[...],"coins":N,"best":N,"boardRows":N,"boardShown":B,"lastNotice":"TITLE"
+// "rides":N,"scores":[...],"coins":N,"best":N,"boardRows":N,"boardShown":B,"watching":B,
+// "lastNotice":"TITLE"
+const char* flag(bool on) { return on ? "true" : "false"; }
+
 std::string gameStatus(const GameHooks& game, RideServices& services) {
     std::string scores;
     for (int score : game.scores()) scores += (scores.empty() ? "" : ",") + std::to_string(score);
     return "\"rides\":" + std::to_string(game.rides()) + ",\"scores\":[" + scores +
            "],\"coins\":" + std::to_string(game.coins()) + ",\"best\":" + std::to_string(game.best()) +
            ",\"boardRows\":" + std::to_string(services.board().rows().size()) +
-           ",\"boardShown\":" + (services.overlay().boardShown() ? "true" : "false") +
-           ",\"notice\":\"" + services.overlay().noticeTitle() + "\"";  // the notices' titles need no escapes
+           ",\"boardShown\":" + flag(services.overlay().boardShown()) + ",\"watching\":" + flag(services.watching()) +
+           ",\"lastNotice\":\"" + services.overlay().noticeTitle() + "\"";  // the notices' titles need no escapes
 }
 
 }  // namespace
 
 int runWeb(const RunOptions& options, const GameHooks& game) {
     // These live on this stack for the whole life of the page: the host
-    // never returns.
-    WebServices services(backend::kWebSaveFolder);
-    std::unique_ptr<FrameInput> input;  // made once the game has launched
+    // never returns. The services and the input are made once the game has
+    // launched (they belong to its engine).
+    std::unique_ptr<WebServices> services;
+    std::unique_ptr<FrameInput> input;
     const int64_t limit = options.frames;
     backend::WebGame web;
     web.makeApp = game.createApp;
     web.makeHooks = [&] {
-        input = std::make_unique<FrameInput>(game, nullptr, nullptr, &services, options.autoplay, std::vector<ScreenshotRequest>{});
+        services = std::make_unique<WebServices>(backend::kWebSaveFolder);
+        input = std::make_unique<FrameInput>(game, nullptr, nullptr, services.get(), options.autoplay,
+                                             std::vector<ScreenshotRequest>{});
         engine::Runner::Hooks hooks;
         hooks.beforeFrame = [&](uint64_t frame) { input->beforeFrame(frame); };
         hooks.afterFrame = [&](uint64_t frame) {
@@ -47,8 +53,8 @@ int runWeb(const RunOptions& options, const GameHooks& game) {
         };
         return hooks;
     };
-    web.gameStatus = [&] { return gameStatus(game, services); };
-    web.escapeTaken = [&services] { return services.escape(); };
+    web.gameStatus = [&] { return services ? gameStatus(game, *services) : std::string(); };
+    web.escapeTaken = [&services] { return services && services->escape(); };
     return backend::runWebHost(std::move(web));
 }
 

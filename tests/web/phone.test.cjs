@@ -1,12 +1,15 @@
 // The browser build played on a phone's screen: Debian's Chromium driven by
 // playwright-core, 390 x 844 points at 2 device pixels a point, with touch.
 // One page plays through in order: load, the home screen, a ride with taps,
-// the crash and the results, a reload, a hidden page, an offline reload.
+// the crash and the results, the ride's video, sharing and the board of best
+// rides, a reload, a hidden page, an offline reload.
 //
 // scripts/web-test serves the build and sets:
 //   LANEHOP_URL             the served page
 //   LANEHOP_HOME_REFERENCE  the desktop's headless render of frame 200
 //   LANEHOP_CHROMIUM        the browser to drive
+//   LANEHOP_RESULTS_SHOT, LANEHOP_BOARD_SHOT  where the results screen's
+//                           and the board's pictures go
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -19,6 +22,16 @@ const DESIGN = { width: 640, height: 1136 };
 const PLAY = { x: 320, y: 180 };
 const LEFT_HALF = { x: 160, y: 568 };
 const RIGHT_HALF = { x: 480, y: 568 };
+// The results screen: its trophy and share buttons, and on the share page
+// SHARE SCREENSHOT, SHARE VIDEO and the way back.
+const RESULTS_TROPHY = { x: 231, y: 45 };
+const RESULTS_SHARE = { x: 400, y: 45 };
+const SHARE_SCREENSHOT = { x: 245, y: 250 };
+const SHARE_VIDEO = { x: 245, y: 370 };
+const SIDE_PAGE_BACK = { x: 563, y: 45 };
+const BOARD_CLOSE = { x: 570, y: 1000 };
+const BOARD_FIRST_WATCH = { x: 515, y: 890 };
+const PNG_SIGNATURE = [137, 80, 78, 71, 13, 10, 26, 10];
 
 let browser, context, page, cdp;
 
@@ -157,7 +170,7 @@ test('the manifest opens the game full screen in portrait, with its icons', asyn
   }
 });
 
-let coinsAfterRide, bestAfterRide;
+let coinsAfterRide, bestAfterRide, boardAfterRide;
 
 test('a tap on play starts a ride, unlocks the sound and goes full screen', async () => {
   await openPage();
@@ -208,6 +221,77 @@ test('a crash leads to the results with this ride\'s score, and the save takes i
   await page.locator('#canvas').screenshot({ path: process.env.LANEHOP_RESULTS_SHOT });
 });
 
+test('the ride was recorded as a video with its picture and sound', async (t) => {
+  const ride = await evaluate(`lanehopShare.lastRide().then(async (ride) => {
+    if (!ride) return null;
+    const video = document.createElement('video');
+    video.muted = true;
+    video.src = URL.createObjectURL(ride.blob);
+    await new Promise((resolve, reject) => {
+      video.onloadedmetadata = resolve;
+      video.onerror = () => reject(new Error('the browser cannot read the recorded video'));
+    });
+    return { size: ride.blob.size, type: ride.blob.type, tracks: ride.tracks, width: video.videoWidth, height: video.videoHeight };
+  })`);
+  assert.ok(ride, 'no ride recorded');
+  t.diagnostic(`recorded ride: ${ride.size} bytes of ${ride.type}, ${ride.width} x ${ride.height}, tracks ${ride.tracks}`);
+  assert.ok(ride.size > 0);
+  assert.deepEqual([...ride.tracks].sort(), ['audio', 'video']);
+  assert.ok(ride.width > 0 && ride.height > ride.width, `${ride.width} x ${ride.height}: a portrait picture`);
+});
+
+test('the trophy opens the board with the new best; its close button and Esc close it', async () => {
+  assert.equal((await status()).boardRows, 1);
+  await tap(RESULTS_TROPHY);
+  await waitForStatus((s) => s.boardShown, 3000);
+  await page.locator('#canvas').screenshot({ path: process.env.LANEHOP_BOARD_SHOT });
+  await tap(BOARD_CLOSE);
+  await waitForStatus((s) => !s.boardShown, 3000);
+  await tap(RESULTS_TROPHY);
+  await waitForStatus((s) => s.boardShown, 3000);
+  await page.keyboard.press('Escape');
+  const closed = await waitForStatus((s) => !s.boardShown, 3000);
+  assert.ok(closed.animating, 'Esc closed the board, the game did not pause');
+});
+
+// A download where the browser cannot share files (a desktop Chromium), the
+// share sheet where it can (a phone; here a stand-in for navigator.share).
+test('SHARE SCREENSHOT and SHARE VIDEO download the crash picture and the ride, or hand them to the share sheet', async () => {
+  await tap(RESULTS_SHARE);
+  await page.waitForTimeout(1000);  // the share page slides in
+  const [picture] = await Promise.all([page.waitForEvent('download'), tap(SHARE_SCREENSHOT)]);
+  assert.match(picture.suggestedFilename(), /^lanehop-ride-\d{8}-\d{6}\.png$/);
+  const png = fs.readFileSync(await picture.path());
+  assert.deepEqual([...png.subarray(0, 8)], PNG_SIGNATURE);
+  await waitForStatus((s) => s.lastNotice === 'SCREENSHOT DOWNLOADED', 3000);
+
+  const [video] = await Promise.all([page.waitForEvent('download'), tap(SHARE_VIDEO)]);
+  assert.match(video.suggestedFilename(), /^lanehop-ride-\d{8}-\d{6}\.webm$/);
+  assert.ok(fs.statSync(await video.path()).size > 0);
+  await waitForStatus((s) => s.lastNotice === 'VIDEO DOWNLOADED', 3000);
+
+  await evaluate(`window.sharedFiles = [];
+    Object.defineProperty(navigator, 'canShare', { configurable: true, value: (data) => data.files.length === 1 });
+    Object.defineProperty(navigator, 'share', { configurable: true, value: (data) => {
+      window.sharedFiles.push(...data.files);
+      return Promise.resolve();
+    } });`);
+  await tap(SHARE_SCREENSHOT);
+  await waitForStatus((s) => s.lastNotice === 'SCREENSHOT SHARED', 3000);
+  await tap(SHARE_VIDEO);
+  await waitForStatus((s) => s.lastNotice === 'VIDEO SHARED', 3000);
+  const shared = await evaluate(`Promise.all(window.sharedFiles.map(async (file) => ({
+    name: file.name, type: file.type, size: file.size, head: [...new Uint8Array(await file.slice(0, 8).arrayBuffer())] })))`);
+  assert.equal(shared.length, 2);
+  assert.equal(shared[0].type, 'image/png');
+  assert.deepEqual(shared[0].head, PNG_SIGNATURE);
+  assert.equal(shared[0].size, png.length, 'the same crash picture as the download');
+  assert.equal(shared[1].type, 'video/webm');
+  assert.ok(shared[1].size > 0);
+  await tap(SIDE_PAGE_BACK);
+  await page.waitForTimeout(800);
+});
+
 test('the keyboard and the mouse play as on the desktop', async () => {
   await page.keyboard.press('Enter');  // the results screen's play
   await waitForStatus((s) => s.rides === 2);
@@ -229,9 +313,24 @@ test('the keyboard and the mouse play as on the desktop', async () => {
   assert.equal(s.best, Math.max(...end.scores));
   coinsAfterRide = s.coins;
   bestAfterRide = s.best;
+  boardAfterRide = s.boardRows;
 });
 
-test('only the saved game goes to the browser storage, not the crash picture', async () => {
+test('WATCH plays the best ride under the board; a tap comes back to the board', async () => {
+  const before = await status();
+  await tap(RESULTS_TROPHY);
+  await waitForStatus((s) => s.boardShown, 3000);
+  await tap(BOARD_FIRST_WATCH);
+  await waitForStatus((s) => s.watching && !s.boardShown, 3000);
+  await page.waitForTimeout(2000);  // the replay fades in and rides
+  await tap(LEFT_HALF);
+  const back = await waitForStatus((s) => !s.watching && s.boardShown, 3000);
+  assert.equal(back.coins, before.coins, 'the watched ride adds no coins');
+  await page.keyboard.press('Escape');
+  await waitForStatus((s) => !s.boardShown, 3000);
+});
+
+test('the saved game, the board and its rides go to the browser storage, not the crash picture', async () => {
   await page.waitForTimeout(500);  // the last write-back
   const kept = await evaluate(`new Promise((resolve, reject) => {
     const open = indexedDB.open('/save');
@@ -242,13 +341,17 @@ test('only the saved game goes to the browser storage, not the crash picture', a
       keys.onerror = reject;
     };
   })`);
-  assert.deepEqual(kept, ['/save/save.txt']);
+  const rides = kept.filter((key) => /^\/save\/best-ride-\d{8}-\d{6}(-\d+)?\.txt$/.test(key));
+  assert.equal(rides.length, boardAfterRide, `the board's replays among ${kept}`);
+  assert.deepEqual(kept.filter((key) => !rides.includes(key)).sort(),
+                   ['/save/best-rides.txt', '/save/last-ride.txt', '/save/save.txt']);
 });
 
-test('a reload keeps the coins and the best score', async () => {
+test('a reload keeps the coins, the best score and the board', async () => {
   const s = await load();
   assert.equal(s.coins, coinsAfterRide);
   assert.equal(s.best, bestAfterRide);
+  assert.equal(s.boardRows, boardAfterRide);
 });
 
 test('a hidden page stops its frames and its sound; coming back goes on', async () => {

@@ -8,11 +8,11 @@
 var lanehopShare = (function () {
   var NOTHING = 0, SHARE_SHEET = 1, DOWNLOAD = 2;  // as page_share.h's PageShare
   // What the browser records, best first: WebM plays in every browser that
-  // records it; Safari records only MP4.
-  var TYPES = ['video/webm;codecs=vp9,opus', 'video/webm;codecs=vp8,opus', 'video/webm', 'video/mp4'];
+  // records it (VP8 costs a phone the least to encode); Safari records only MP4.
+  var TYPES = ['video/webm;codecs=vp8,opus', 'video/webm;codecs=vp9,opus', 'video/webm', 'video/mp4'];
 
   var recorder = null;   // the ride being recorded
-  var lastRide = null;   // { blob, extension } of the last recorded ride
+  var lastRide = null;   // { blob, extension, tracks } of the last recorded ride
   var finishing = null;  // a promise of lastRide while its recorder finishes
   var soundTap = null;   // the game's sound as a stream, made once
 
@@ -50,9 +50,10 @@ var lanehopShare = (function () {
     var made = new MediaRecorder(stream, { mimeType: type, videoBitsPerSecond: 4000000 });
     made.ondataavailable = function (event) { if (event.data.size > 0) chunks.push(event.data); };
     made.onerror = function (event) { console.error('lanehop: the ride could not be recorded (' + event.error + ')'); };
+    var tracks = stream.getTracks().map(function (track) { return track.kind; });
     made.ride = function () {
       stream.getVideoTracks().forEach(function (track) { track.stop(); });  // the sound tap stays for the next ride
-      return { blob: new Blob(chunks, { type: type.split(';')[0] }), extension: extensionOf(type) };
+      return { blob: new Blob(chunks, { type: type.split(';')[0] }), extension: extensionOf(type), tracks: tracks };
     };
     made.start(1000);
     recorder = made;
@@ -130,9 +131,8 @@ var lanehopShare = (function () {
     stopRecording: stopRecording,
     shareVideo: shareVideo,
     shareFile: shareFile,
-    // The last recorded ride (a Blob, or null), once its recorder has finished.
-    lastRide: function () {
-      return (finishing || Promise.resolve(lastRide)).then(function (ride) { return ride && ride.blob; });
-    },
+    // The last recorded ride ({ blob, extension, tracks: ['video', 'audio'] },
+    // or null), once its recorder has finished.
+    lastRide: function () { return finishing || Promise.resolve(lastRide); },
   };
 })();
