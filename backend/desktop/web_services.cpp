@@ -33,13 +33,13 @@ void WebServices::stopRecording() {
 }
 
 void WebServices::shareVideo() {
-    const std::string stem = rideFileStem();
-    switch (backend::pageShareVideo(stem)) {
+    const std::string name = rideFileStem() + "." + backend::pageVideoExtension();
+    switch (backend::pageShareVideo(name)) {
     case backend::PageShare::Nothing: overlay().showNotice("NO VIDEO", "there is no recorded ride yet"); return;
-    case backend::PageShare::ShareSheet: overlay().showNotice("VIDEO SHARED", stem); break;
-    case backend::PageShare::Download: overlay().showNotice("VIDEO DOWNLOADED", stem); break;
+    case backend::PageShare::ShareSheet: overlay().showNotice("VIDEO SHARED", name); break;
+    case backend::PageShare::Download: overlay().showNotice("VIDEO DOWNLOADED", name); break;
     }
-    engine::logInfo("share", "video of the last ride offered as %s", stem.c_str());
+    engine::logInfo("share", "video of the last ride offered as %s", name.c_str());
 }
 
 void WebServices::shareScreenshot() {

@@ -11,8 +11,12 @@ EM_JS(void, lanehop_page_record, (int on), {
     else window.lanehopShare.stopRecording();
 });
 
-EM_JS(int, lanehop_page_share_video, (const char* stem), {
-    return window.lanehopShare ? window.lanehopShare.shareVideo(UTF8ToString(stem)) : 0;
+EM_JS(int, lanehop_page_video_is_mp4, (), {
+    return window.lanehopShare && window.lanehopShare.videoExtension() === 'mp4' ? 1 : 0;
+});
+
+EM_JS(int, lanehop_page_share_video, (const char* name), {
+    return window.lanehopShare ? window.lanehopShare.shareVideo(UTF8ToString(name)) : 0;
 });
 
 EM_JS(int, lanehop_page_share_file, (const char* name, const char* type, const char* bytes, int size), {
@@ -37,7 +41,9 @@ PageShare answer(int code) {
 void pageStartRecording() { lanehop_page_record(1); }
 void pageStopRecording() { lanehop_page_record(0); }
 
-PageShare pageShareVideo(const std::string& stem) { return answer(lanehop_page_share_video(stem.c_str())); }
+std::string pageVideoExtension() { return lanehop_page_video_is_mp4() ? "mp4" : "webm"; }
+
+PageShare pageShareVideo(const std::string& name) { return answer(lanehop_page_share_video(name.c_str())); }
 
 PageShare pageShareFile(const std::string& name, const std::string& type, const std::string& bytes) {
     return answer(lanehop_page_share_file(name.c_str(), type.c_str(), bytes.data(), int(bytes.size())));

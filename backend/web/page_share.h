@@ -19,8 +19,10 @@ enum class PageShare {
 void pageStartRecording();
 void pageStopRecording();  // the recording is kept until the next one starts
 
-// The last recorded ride, as STEM.webm (or .mp4, whichever the browser records).
-PageShare pageShareVideo(const std::string& stem);
+// What the browser records the rides as: "webm" or "mp4".
+std::string pageVideoExtension();
+// The last recorded ride, under that name.
+PageShare pageShareVideo(const std::string& name);
 // A file made here: its name, MIME type and bytes.
 PageShare pageShareFile(const std::string& name, const std::string& type, const std::string& bytes);
 

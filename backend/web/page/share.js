@@ -12,7 +12,7 @@ var lanehopShare = (function () {
   var TYPES = ['video/webm;codecs=vp8,opus', 'video/webm;codecs=vp9,opus', 'video/webm', 'video/mp4'];
 
   var recorder = null;   // the ride being recorded
-  var lastRide = null;   // { blob, extension, tracks } of the last recorded ride
+  var lastRide = null;   // { blob, tracks } of the last recorded ride
   var finishing = null;  // a promise of lastRide while its recorder finishes
   var soundTap = null;   // the game's sound as a stream, made once
 
@@ -22,7 +22,7 @@ var lanehopShare = (function () {
     return null;
   }
 
-  function extensionOf(type) { return type.indexOf('mp4') >= 0 ? 'mp4' : 'webm'; }
+  function extensionOf(type) { return type && type.indexOf('mp4') >= 0 ? 'mp4' : 'webm'; }
 
   // SDL plays the game's sound through one script node into the speakers;
   // the same node also feeds the recording.
@@ -53,7 +53,7 @@ var lanehopShare = (function () {
     var tracks = stream.getTracks().map(function (track) { return track.kind; });
     made.ride = function () {
       stream.getVideoTracks().forEach(function (track) { track.stop(); });  // the sound tap stays for the next ride
-      return { blob: new Blob(chunks, { type: type.split(';')[0] }), extension: extensionOf(type), tracks: tracks };
+      return { blob: new Blob(chunks, { type: type.split(';')[0] }), tracks: tracks };
     };
     made.start(1000);
     recorder = made;
@@ -106,32 +106,31 @@ var lanehopShare = (function () {
     return DOWNLOAD;
   }
 
-  function rideFile(ride, stem) {
-    return new File([ride.blob], stem + '.' + ride.extension, { type: ride.blob.type });
-  }
+  function rideFile(ride, name) { return new File([ride.blob], name, { type: ride.blob.type }); }
 
   // The last ride; while its recorder is still finishing, once it has (the
   // choice between sheet and download is made now, during the tap).
-  function shareVideo(stem) {
+  function shareVideo(name) {
     if (finishing) {
-      var type = recordedType();
-      var probe = new File([], stem + '.' + extensionOf(type), { type: type.split(';')[0] });
+      var probe = new File([], name, { type: (recordedType() || '').split(';')[0] });
       var how = canShareFile(probe) ? SHARE_SHEET : DOWNLOAD;
       finishing.then(function (ride) {
-        if (how === SHARE_SHEET) offer(rideFile(ride, stem));
-        else download(rideFile(ride, stem));
+        if (how === SHARE_SHEET) offer(rideFile(ride, name));
+        else download(rideFile(ride, name));
       });
       return how;
     }
-    return lastRide ? shareFile(rideFile(lastRide, stem)) : NOTHING;
+    return lastRide ? shareFile(rideFile(lastRide, name)) : NOTHING;
   }
 
   return {
     startRecording: startRecording,
     stopRecording: stopRecording,
+    // What the rides are recorded as: 'webm' or 'mp4'.
+    videoExtension: function () { return extensionOf(recordedType()); },
     shareVideo: shareVideo,
     shareFile: shareFile,
-    // The last recorded ride ({ blob, extension, tracks: ['video', 'audio'] },
+    // The last recorded ride ({ blob, tracks: ['video', 'audio'] },
     // or null), once its recorder has finished.
     lastRide: function () { return finishing || Promise.resolve(lastRide); },
   };
