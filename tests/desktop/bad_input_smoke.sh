@@ -3,11 +3,7 @@
 # one clear line and its exit status, and the save survives.
 # Usage: bad_input_smoke.sh LANEHOP OUT_DIR
 set -uo pipefail
-lanehop=$1
-out=$2
-rm -rf "$out" && mkdir -p "$out"
-fail() { echo "FAILED: $*"; exit 1; }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # as in cli_smoke.sh
+source "$(dirname "$0")/script_start.sh"
 export XDG_CACHE_HOME="$out/cache"
 
 # expect STATUS WHAT SAYS -- COMMAND...: the command exits STATUS with one

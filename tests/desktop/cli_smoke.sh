@@ -3,14 +3,7 @@
 # a bad replay, no display, and a headless run with a screenshot.
 # Usage: cli_smoke.sh LANEHOP OUT_DIR
 set -uo pipefail
-lanehop=$1
-out=$2
-rm -rf "$out" && mkdir -p "$out"
-fail() { echo "FAILED: $*"; exit 1; }
-# In sanitizer builds: Mesa's GL driver and libdbus (loaded by SDL) keep
-# allocations past exit that LeakSanitizer cannot trace to their code; this
-# test checks that the program ends cleanly, the unit tests check for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+source "$(dirname "$0")/script_start.sh"
 
 "$lanehop" --help >"$out/help.txt" 2>&1 || fail "--help exited $?"
 for flag in --fullscreen --window --data-dir --assets --headless --frames --screenshot --input --record --video --video-size --autoplay --stats --stats-log --version; do

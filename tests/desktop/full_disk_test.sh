@@ -6,11 +6,8 @@
 # Usage: full_disk_test.sh LANEHOP OUT_DIR   (skipped, exit 77, where no
 # tmpfs can be mounted)
 set -uo pipefail
-lanehop=$1
-out=$2
-rm -rf "$out" && mkdir -p "$out/disk"
-fail() { echo "FAILED: $*"; exit 1; }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # as in cli_smoke.sh
+source "$(dirname "$0")/script_start.sh"
+mkdir -p "$out/disk"
 mount -t tmpfs -o size=3m tmpfs "$out/disk" 2>/dev/null || { echo "cannot mount a tmpfs here: skipped"; exit 77; }
 trap 'umount "$out/disk"' EXIT
 

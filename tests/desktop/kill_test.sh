@@ -6,11 +6,7 @@
 # killed anywhere still ends with the starting coins.
 # Usage: kill_test.sh LANEHOP OUT_DIR   (skipped, exit 77, without strace)
 set -uo pipefail
-lanehop=$1
-out=$2
-rm -rf "$out" && mkdir -p "$out"
-fail() { echo "FAILED: $*"; exit 1; }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # as in cli_smoke.sh
+source "$(dirname "$0")/script_start.sh"
 export XDG_CACHE_HOME="$out/cache"
 command -v strace >/dev/null || { echo "no strace: skipped"; exit 77; }
 strace -qq -o /dev/null true 2>/dev/null || { echo "strace cannot trace here: skipped"; exit 77; }

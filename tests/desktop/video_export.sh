@@ -6,12 +6,8 @@
 # gives one line and leaves no file behind.
 # Usage: video_export.sh LANEHOP OUT_DIR
 set -uo pipefail
-lanehop=$1
-out=$2
-rm -rf "$out" && mkdir -p "$out"
-fail() { echo "FAILED: $*"; exit 1; }
+source "$(dirname "$0")/script_start.sh"
 command -v ffprobe >/dev/null || { echo "no ffprobe: skipped"; exit 77; }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # as in cli_smoke.sh
 
 # The ride: play is tapped, nothing else; the first obstacle ends it.
 printf 'lanehop-replay 1\n70 began 0 320 180\n71 ended 0 320 180\n' >"$out/session.txt"
