@@ -19,6 +19,7 @@
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/runner/application.h"
 #include "engine/runner/director.h"
 #include "engine/runner/runner.h"
@@ -112,6 +113,9 @@ bool WindowRunner::open() {
 bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) {
     Impl& s = *impl_;
     engine::FileUtils::get().setAssetsPath(s.options.assetsDir.empty() ? defaultAssetsDir() : s.options.assetsDir);
+    // The atlas pages decode on worker threads while the window and its
+    // drawing driver load (the first frame waits for them).
+    engine::TextureCache::get().decodeAtlasPagesAhead();
     // The store reads the save of a new writable folder by itself.
     engine::FileUtils::get().setWritablePath(s.options.dataDir);
     s.runner.engine().setAudioDevice(s.options.makeAudioDevice ? s.options.makeAudioDevice()
@@ -119,6 +123,7 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
 
     s.runner.setAppFactory(makeApp);
     s.runner.setDrawEveryFrame(true);
+    s.runner.setReadyBeforeFirstFrame(true);
     // Real time: a crash's picture is compressed off the main thread.
     engine::Director::get().setCapturesInBackground(true);
     s.runner.setPresent([&s] {

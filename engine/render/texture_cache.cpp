@@ -202,14 +202,26 @@ void TextureCache::decodeAtlasPagesAhead() {
     }
 }
 
-// Pages decoded since the last look become textures, and their pictures
-// replace the copies read from the pictures' own files meanwhile (those stay
-// with the sprites that show them, until they go).
-void TextureCache::adoptDecodedPages() {
+void TextureCache::finishDecodingAhead() { adoptDecodedPages(true); }
+
+void TextureCache::uploadPages(SDL_Renderer* renderer) {
+    if (!renderer) return;
+    const std::string& package = FileUtils::get().getAssetsPath();
+    for (const std::string& page : atlas_.pages()) {
+        auto found = textures_.find(package + page);
+        if (found != textures_.end()) found->second->textureFor(renderer);
+    }
+}
+
+// Pages decoded since the last look (or, waiting, every page decoding)
+// become textures, and their pictures replace the copies read from the
+// pictures' own files meanwhile (those stay with the sprites that show them,
+// until they go).
+void TextureCache::adoptDecodedPages(bool wait) {
     if (decodingAhead_.empty()) return;
     std::vector<std::string> finished;
     for (const auto& [path, decode] : decodingAhead_)
-        if (decode->done) finished.push_back(path);
+        if (wait || decode->done) finished.push_back(path);
     const std::string& package = FileUtils::get().getAssetsPath();
     for (const std::string& path : finished) {
         std::string why;

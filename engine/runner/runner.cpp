@@ -1,9 +1,10 @@
 // Runner: the app's lifecycle and the fixed-step clock (see runner.h).
 #include "engine/runner/runner.h"
 
+#include "engine/base/assert.h"
+#include "engine/render/draw_warmup.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
-#include "engine/base/assert.h"
 #include "engine/runner/director.h"
 
 namespace engine {
@@ -26,9 +27,20 @@ void Runner::prepare() {
 
 bool Runner::init() {
     // The package's pages decode side by side while the app starts.
-    TextureCache::get().decodeAtlasPagesAhead();
+    TextureCache& textures = TextureCache::get();
+    textures.decodeAtlasPagesAhead();
     prepare();
-    return !app_ || app_->applicationDidFinishLaunching();
+    Renderer* renderer = Director::get().getRenderer();
+    const bool readyAhead = readyBeforeFirstFrame_ && renderer;
+    if (readyAhead) {
+        warmUpDrawing(renderer->sdl());  // while the pages decode
+        // The first screen is made of pages too: its pictures are not read
+        // from their own files first, and nothing is sent to the GPU twice.
+        textures.finishDecodingAhead();
+    }
+    const bool launched = !app_ || app_->applicationDidFinishLaunching();
+    if (readyAhead) textures.uploadPages(renderer->sdl());
+    return launched;
 }
 
 void Runner::frame(double now) {

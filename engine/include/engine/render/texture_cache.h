@@ -9,7 +9,10 @@
 // are read from their own files. decodeAtlasPagesAhead() starts decoding
 // every page on worker threads (at launch); until a page is ready its
 // pictures come from their own files, so the first screen waits for no page,
-// and once it is ready its pictures take over.
+// and once it is ready its pictures take over. A host that would rather have
+// every page ready before its first frame (a window: a page's first upload
+// takes longer than a frame) waits for them with finishDecodingAhead() and
+// sends them to the GPU with uploadPages().
 #pragma once
 
 #include <memory>
@@ -19,6 +22,8 @@
 #include "engine/base/ref.h"
 #include "engine/render/atlas_index.h"
 #include "engine/render/texture.h"
+
+struct SDL_Renderer;
 
 namespace engine {
 
@@ -32,6 +37,12 @@ public:
 
     // Starts decoding the package's atlas pages on worker threads.
     void decodeAtlasPagesAhead();
+    // Waits for the pages still decoding ahead; from here on every picture
+    // on them comes from its page.
+    void finishDecodingAhead();
+    // Every page the cache holds gets its GPU copy for this renderer now,
+    // instead of at its first draw.
+    void uploadPages(SDL_Renderer* renderer);
 
     // A file name (looked up in the application package) or an absolute path.
     // A missing, broken or oversized file logs one line naming it and why
@@ -54,7 +65,7 @@ private:
     struct DecodeAhead;
     Texture* loadFromAtlas(const std::string& path);
     Texture* takeDecodedAhead(const std::string& path, std::string& why);
-    void adoptDecodedPages();
+    void adoptDecodedPages(bool wait = false);
 
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     AtlasIndex atlas_;

@@ -52,6 +52,12 @@ public:
     void setPresent(std::function<void()> present) { present_ = std::move(present); }
     // Draw every frame (a window), or only when a capture asks (headless).
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    // Everything a frame would otherwise wait for the first time it draws is
+    // done in init(), before the first frame: the atlas pages decoded (init
+    // waits for those decoding ahead) and sent to the GPU, and the drawing
+    // states' shaders compiled (draw_warmup.h). For a host that draws every
+    // frame in real time (a window); headless runs draw too little to gain.
+    void setReadyBeforeFirstFrame(bool on) { readyBeforeFirstFrame_ = on; }
 
     // Makes the app and lets it name its drawing-surface attributes
     // (Application::getGLContextAttrs), for a host that needs them before
@@ -84,6 +90,7 @@ private:
     Hooks hooks_;
     std::function<void()> present_;
     bool drawEveryFrame_ = false;
+    bool readyBeforeFirstFrame_ = false;
     bool started_ = false;   // the clock has its first reading
     bool finished_ = false;
     bool quit_ = false;
