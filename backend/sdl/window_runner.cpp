@@ -139,6 +139,9 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
         return false;
     }
     s.showWindow();
+    // A window's first picture costs the driver its buffers (about 5 ms on
+    // llvmpipe): a black one now, before the first frame, shows the same.
+    SDL_RenderPresent(s.sdlRenderer);
     if (s.options.stats) engine::Director::get().setDisplayStats(true);
     if (!s.options.statsLog.empty() && !s.runner.stats().openLog(s.options.statsLog)) {
         s.error = "cannot write the stats log " + s.options.statsLog;
