@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/files/file_utils.h"
+#include "engine/render/draw_warmup.h"
 #include "engine/render/font_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
@@ -382,6 +383,61 @@ TEST_F(AtlasTest, PagesDecodedAheadTakeOverFromThePicturesOwnFiles) {
     ASSERT_NE(later->atlasPage(), nullptr) << "the page never took over";
     EXPECT_EQ(later->atlasOrigin(), Vec2(4, 0));
     EXPECT_EQ(TextureCache::get().addImage("red.png")->atlasPage(), later->atlasPage());
+}
+
+// Waited for, the pages are there at once: no picture on them is read from
+// its own file first; sent ahead, each page lets go of its decoded pixels
+// and draws as it would have at its first draw.
+TEST_F(AtlasTest, WaitingForThePagesAndSendingThemAheadLeavesNothingForTheFirstDraw) {
+    ASSERT_TRUE(testing_pictures::writeSolidPicture(folder.path("green.png"), 4, 4, kBlue));
+    TextureCache& cache = TextureCache::get();
+    cache.decodeAtlasPagesAhead();
+    cache.finishDecodingAhead();
+    Texture* green = cache.addImage("green.png");
+    ASSERT_NE(green->atlasPage(), nullptr) << "the picture's own file was read instead of its page";
+    Texture* page = green->atlasPage();
+    EXPECT_TRUE(page->holdsPixels());
+    EXPECT_FALSE(green->isOpaque());
+    EXPECT_TRUE(cache.addImage("red.png")->isOpaque());
+
+    SurfaceTarget target(16, 8, Size(16, 8));
+    cache.uploadPages(target.sdl());
+    EXPECT_FALSE(page->holdsPixels()) << "the page is on the GPU and reads its file again if need be";
+    Renderer& r = *target.renderer;
+    r.beginFrame();
+    r.drawTexturedQuad(cache.addImage("red.png"), Rect(0, 0, 4, 4), false, false, translation(0, 0), Size(8, 8), kWhite);
+    r.drawTexturedQuad(green, Rect(0, 0, 4, 4), false, false, translation(8, 0), Size(8, 8), kWhite);
+    r.flush();
+    EXPECT_EQ(r.drawCallsLastFrame(), 2) << "one opaque and one blended batch of the page";
+    EXPECT_EQ(target.outputPixel(4, 4), kRed);
+    Color4B right = target.outputPixel(12, 4);
+    EXPECT_EQ(right.r, 0);
+    EXPECT_NEAR(right.g, 128, 2);
+    EXPECT_EQ(right.b, 0) << "the page's picture, not the blue file of the same name";
+}
+
+// The warm-up's draws leave nothing behind: the screen is black again and
+// the renderer's next frame draws, blends and tints as ever.
+TEST_F(PictureTest, TheDrawWarmUpLeavesABlackScreenAndTheRendererAsItWas) {
+    SurfaceTarget target(8, 8, Size(8, 8));
+    Renderer& r = *target.renderer;
+    r.beginFrame();
+    r.drawColorQuad(Affine::identity(), Size(8, 8), kRed);
+    r.flush();
+    warmUpDrawing(target.sdl());
+    for (auto [x, y] : {std::pair{0, 0}, {1, 1}, {7, 0}, {4, 4}, {7, 7}})
+        EXPECT_EQ(target.outputPixel(x, y), kBlack) << x << ", " << y;
+
+    Texture* quarters = TextureCache::get().addImage("quarters.png");
+    r.beginFrame();
+    r.drawTexturedQuad(quarters, Rect(0, 0, 8, 8), false, false, Affine::identity(), Size(8, 8), kWhite);
+    r.drawColorQuad(Affine::identity(), Size(4, 8), Color4B(0, 0, 255, 128));
+    r.flush();
+    Color4B dimmed = target.outputPixel(1, 1);  // red under half blue
+    EXPECT_NEAR(dimmed.r, 127, 2);
+    EXPECT_NEAR(dimmed.b, 128, 2);
+    EXPECT_EQ(target.outputPixel(6, 1), kGreen);
+    EXPECT_EQ(target.outputPixel(6, 6), kWhite);
 }
 
 // Negative z under the parent, the rest over it; an invisible node hides its

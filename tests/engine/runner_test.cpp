@@ -2,12 +2,20 @@
 // each frame, and the lifecycle callbacks reaching the app.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "backend/headless/headless_runner.h"
+#include "engine/files/file_utils.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/runner/director.h"
 #include "engine/runner/runner.h"
+#include "tests/support/picture_files.h"
 
 using namespace engine;
 
@@ -76,6 +84,21 @@ TEST_F(RunnerClock, TheAfterFrameHookEndsTheSession) {
     EXPECT_EQ(frames.size(), 3u);
 }
 
+// An app whose launch runs a function (it makes its first screen).
+class LaunchingApp : public Application {
+public:
+    explicit LaunchingApp(std::function<void()> launch) : launch_(std::move(launch)) {}
+    bool applicationDidFinishLaunching() override {
+        launch_();
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+private:
+    std::function<void()> launch_;
+};
+
 // An app that logs its lifecycle.
 class LoggingApp : public Application {
 public:
@@ -121,6 +144,36 @@ TEST(RunnerLifecycle, LiveEventsGoToTheNextFrame) {
     runner.frame(2 * kFrame);
     EXPECT_EQ(keyFrames, (std::vector<uint64_t>{2}));
     runner.quit();
+}
+
+// A host that draws every frame in real time asks for its pages before the
+// first frame: the app's first screen is made of them (not of the pictures'
+// own files), and they are on the GPU before any frame draws them.
+TEST(RunnerLifecycle, ReadyBeforeTheFirstFrameTheFirstScreenIsMadeOfPagesOnTheGPU) {
+    testing_pictures::TempFolder folder("lanehop-runner");
+    const Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    ASSERT_TRUE(testing_pictures::writeSolidPicture(folder.path("page.png"), 8, 4, red));
+    ASSERT_TRUE(testing_pictures::writeSolidPicture(folder.path("red.png"), 4, 4, blue));  // its own file differs
+    std::ofstream(folder.path("atlases.txt")) << "red.png page.png 0 0 4 4\n";
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        Runner runner;
+        FileUtils::get().setAssetsPath(folder.dir() + "/");
+        Renderer renderer(sdl, Size(8, 8));
+        Director::get().setRenderer(&renderer);
+        RefPtr<Texture> shown;
+        runner.setAppFactory([&shown] { return new LaunchingApp([&shown] { shown = TextureCache::get().addImage("red.png"); }); });
+        runner.setReadyBeforeFirstFrame(true);
+        ASSERT_TRUE(runner.init());
+        ASSERT_NE(shown->atlasPage(), nullptr) << "the first screen read the picture's own file";
+        EXPECT_FALSE(shown->atlasPage()->holdsPixels()) << "the page was not sent to the GPU before the first frame";
+        runner.quit();
+        TextureCache::get().removeAllTextures();
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace
