@@ -83,6 +83,13 @@ Texture::~Texture() {
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     if (page_) return page_->textureFor(renderer);
     if (gpu_ && owner_ == renderer) return gpu_;
+    SDL_FreeSurface(upload(renderer));
+    return gpu_;
+}
+
+SDL_Surface* Texture::upload(SDL_Renderer* renderer) {
+    if (page_) return page_->upload(renderer);
+    if (gpu_ && owner_ == renderer) return nullptr;
     dropGPUCopy();
     if (!surface_ && !readSourceAgain()) return nullptr;
     gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
@@ -93,11 +100,10 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(gpu_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     owner_ = renderer;
-    if (!sourceFile_.empty()) {
-        SDL_FreeSurface(surface_);
-        surface_ = nullptr;
-    }
-    return gpu_;
+    if (sourceFile_.empty()) return nullptr;  // it could not read them again
+    SDL_Surface* decoded = surface_;
+    surface_ = nullptr;
+    return decoded;
 }
 
 // For a second renderer after the first let go: the same file, decoded again.

@@ -184,7 +184,7 @@ Texture* TextureCache::loadFromAtlas(const std::string& path) {
 }
 
 TextureCache::TextureCache() = default;
-TextureCache::~TextureCache() = default;
+TextureCache::~TextureCache() { waitForFrees(); }
 
 void TextureCache::decodeAtlasPagesAhead() {
     const std::string& package = FileUtils::get().getAssetsPath();
@@ -207,10 +207,34 @@ void TextureCache::finishDecodingAhead() { adoptDecodedPages(true); }
 void TextureCache::uploadPages(SDL_Renderer* renderer) {
     if (!renderer) return;
     const std::string& package = FileUtils::get().getAssetsPath();
+    std::vector<SDL_Surface*> decoded;
     for (const std::string& page : atlas_.pages()) {
         auto found = textures_.find(package + page);
-        if (found != textures_.end()) found->second->textureFor(renderer);
+        if (found == textures_.end()) continue;
+        if (SDL_Surface* uploaded = found->second->upload(renderer)) decoded.push_back(uploaded);
     }
+    freeOnWorker(std::move(decoded));
+}
+
+// Freeing a page's pixels unmaps 16 MiB (about 3 ms on the main thread);
+// without a thread (the browser's build) they are freed here.
+void TextureCache::freeOnWorker(std::vector<SDL_Surface*> surfaces) {
+    if (surfaces.empty()) return;
+    waitForFrees();
+    toFree_ = std::move(surfaces);
+    auto run = [](void* data) {
+        auto* surfaces = static_cast<std::vector<SDL_Surface*>*>(data);
+        for (SDL_Surface* surface : *surfaces) SDL_FreeSurface(surface);
+        surfaces->clear();
+        return 0;
+    };
+    freeing_ = SDL_CreateThread(run, "picture free", &toFree_);
+    if (!freeing_) run(&toFree_);
+}
+
+void TextureCache::waitForFrees() {
+    if (freeing_) SDL_WaitThread(freeing_, nullptr);
+    freeing_ = nullptr;
 }
 
 // Pages decoded since the last look (or, waiting, every page decoding)

@@ -315,6 +315,27 @@ TEST_F(PictureTest, AnUploadedPictureLetsGoOfItsPixelsAndReadsThemAgainIfNeeded)
     closeFonts();
 }
 
+// Sent ahead, a picture from a file hands its decoded copy to whoever frees
+// it, once; a label, which cannot read its pixels again, keeps them.
+TEST_F(PictureTest, AnUploadHandsOverThePixelsOfAPictureFromAFileOnly) {
+    SurfaceTarget target(8, 8, Size(8, 8));
+    Texture* picture = TextureCache::get().addImage("quarters.png");
+    SDL_Surface* handed = picture->upload(target.sdl());
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(handed->w, 8);
+    EXPECT_EQ(handed->h, 8);
+    SDL_FreeSurface(handed);
+    EXPECT_FALSE(picture->holdsPixels());
+    EXPECT_EQ(picture->upload(target.sdl()), nullptr) << "already on this renderer's GPU";
+    EXPECT_NE(picture->textureFor(target.sdl()), nullptr);
+
+    RefPtr<Texture> text(Texture::createWithSurface(renderText("7", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20), "label"));
+    EXPECT_EQ(text->upload(target.sdl()), nullptr);
+    EXPECT_TRUE(text->holdsPixels());
+    EXPECT_NE(text->textureFor(target.sdl()), nullptr);
+    closeFonts();
+}
+
 // A package with an atlas: a page of two pictures, its index (with a line
 // that is not an entry), and a picture of its own.
 class AtlasTest : public PictureTest {

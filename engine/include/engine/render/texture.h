@@ -54,6 +54,11 @@ public:
 
     // The GPU copy for this renderer, made on first use (a region's is its page's).
     SDL_Texture* textureFor(SDL_Renderer* renderer);
+    // Makes the GPU copy for this renderer now, if there is none. A picture
+    // from a file then hands its decoded copy to the caller to free (null
+    // when it has none to give): freeing an atlas page's 16 MiB gives the
+    // memory back to the system, a few milliseconds another thread may spend.
+    SDL_Surface* upload(SDL_Renderer* renderer);
     // Forgets the GPU copy (the renderer is going away).
     void dropGPUCopy();
     // Every live texture, cached or not (labels, dropped pictures still

@@ -18,12 +18,15 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/ref.h"
 #include "engine/render/atlas_index.h"
 #include "engine/render/texture.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Thread;
 
 namespace engine {
 
@@ -31,7 +34,7 @@ class TextureCache {
 public:
     static TextureCache& get();
     TextureCache();
-    ~TextureCache();  // waits for decodes still going
+    ~TextureCache();  // waits for decodes (and frees) still going
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
@@ -41,7 +44,8 @@ public:
     // on them comes from its page.
     void finishDecodingAhead();
     // Every page the cache holds gets its GPU copy for this renderer now,
-    // instead of at its first draw.
+    // instead of at its first draw; their decoded copies are freed on a
+    // worker thread.
     void uploadPages(SDL_Renderer* renderer);
 
     // A file name (looked up in the application package) or an absolute path.
@@ -66,6 +70,8 @@ private:
     Texture* loadFromAtlas(const std::string& path);
     Texture* takeDecodedAhead(const std::string& path, std::string& why);
     void adoptDecodedPages(bool wait = false);
+    void freeOnWorker(std::vector<SDL_Surface*> surfaces);
+    void waitForFrees();
 
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     AtlasIndex atlas_;
@@ -80,6 +86,8 @@ private:
         bool reported;
     };
     std::unordered_map<std::string, Failure> failed_;
+    SDL_Thread* freeing_ = nullptr;
+    std::vector<SDL_Surface*> toFree_;  // the freeing thread's
 };
 
 }  // namespace engine
