@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
-#include "engine/files/atomic_file.h"
+#include "engine/files/file_writer.h"
 
 namespace desktop {
 
@@ -17,15 +17,18 @@ void DesktopServices::shareScreenshot() {
         overlay().showNotice("NO SCREENSHOT", "there is no picture of a ride yet");
         return;
     }
+    // A picture shared a moment ago is on the disk before a fresh name is chosen.
+    engine::FileWriter::get().flush();
     const std::string target = freshFileName(userFolder("PICTURES", dataDir()), "png");
-    std::string error;
-    if (!engine::writeFileAtomically(target, picture, error)) {
-        engine::logError("share", "%s", error.c_str());
-        overlay().showNotice("NO SCREENSHOT", error);
-        return;
-    }
-    engine::logInfo("share", "screenshot saved as %s", target.c_str());
-    overlay().showNotice("SCREENSHOT SAVED", target);
+    engine::FileWriter::get().write(target, picture, [this, target](bool ok, const std::string& error) {
+        if (!ok) {
+            engine::logError("share", "%s", error.c_str());
+            overlay().showNotice("NO SCREENSHOT", error);
+            return;
+        }
+        engine::logInfo("share", "screenshot saved as %s", target.c_str());
+        overlay().showNotice("SCREENSHOT SAVED", target);
+    });
 }
 
 void DesktopServices::shareVideo() {
@@ -33,6 +36,7 @@ void DesktopServices::shareVideo() {
         overlay().showNotice("ONE VIDEO AT A TIME", "the last one is still being made");
         return;
     }
+    engine::FileWriter::get().flush();  // the other process reads the last ride's replay
     const std::string ride = inFolder(dataDir(), "last-ride.txt");
     if (!std::filesystem::exists(ride)) {
         overlay().showNotice("NO VIDEO", "there is no recorded ride yet");

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "engine/base/log.h"
@@ -59,7 +60,9 @@ bool ranksAbove(const BoardRow& a, const BoardRow& b) {
 
 }  // namespace
 
-RideBoard::RideBoard(std::string folder) : folder_(std::move(folder)) {}
+RideBoard::RideBoard(std::string folder, engine::FileWriter& writer) : folder_(std::move(folder)), writer_(writer) {}
+
+RideBoard::~RideBoard() { writer_.flush(); }  // the outcomes of its writes come to it, not after it
 
 std::string RideBoard::path(const std::string& name) const {
     if (folder_.empty()) return name;
@@ -67,6 +70,7 @@ std::string RideBoard::path(const std::string& name) const {
 }
 
 void RideBoard::load() {
+    writer_.flush();
     rows_.clear();
     std::ifstream in(path(kFileName));
     if (!in) return;  // no best ride yet
@@ -94,44 +98,75 @@ void RideBoard::load() {
     if (rows_.size() > kRows) rows_.resize(kRows);
 }
 
-bool RideBoard::add(int score, int vehicle, std::time_t when, const Replay& ride, std::string& error) {
+// A name is free when no file has it and no row names it (its replay may
+// still be on its way to the disk).
+bool RideBoard::named(const std::string& replayFile) const {
+    for (const BoardRow& row : rows_)
+        if (row.replayFile == replayFile) return true;
+    return false;
+}
+
+void RideBoard::add(int score, int vehicle, std::time_t when, const Replay& ride, engine::FileWriter::Done written) {
     BoardRow row;
     row.score = score;
     row.date = formatDate(when, "%Y-%m-%dT%H:%M:%SZ");
     row.vehicle = vehicle;
+    std::string replayPath, replay;
     if (ride.endFrame > 0) {
         const std::string stem = "best-ride-" + formatDate(when, "%Y%m%d-%H%M%S");
         row.replayFile = stem + ".txt";
-        for (int n = 2; std::ifstream(path(row.replayFile)).good(); ++n)
+        for (int n = 2; named(row.replayFile) || std::ifstream(path(row.replayFile)).good(); ++n)
             row.replayFile = stem + "-" + std::to_string(n) + ".txt";
-        if (!saveReplay(path(row.replayFile), ride, error)) return false;
+        replayPath = path(row.replayFile);
+        replay = replayText(ride);
     }
     rows_.insert(std::upper_bound(rows_.begin(), rows_.end(), row, ranksAbove), row);
-    std::vector<BoardRow> dropped;
-    if (rows_.size() > kRows) {
-        dropped.assign(rows_.begin() + kRows, rows_.end());
-        rows_.resize(kRows);
-    }
-    if (!save(error)) return false;
-    for (const BoardRow& gone : dropped)
-        if (!gone.replayFile.empty()) std::remove(path(gone.replayFile).c_str());
-    return true;
+    std::vector<std::string> gone;
+    for (size_t i = kRows; i < rows_.size(); ++i)
+        if (!rows_[i].replayFile.empty()) gone.push_back(path(rows_[i].replayFile));
+    if (rows_.size() > kRows) rows_.resize(kRows);
+    // The replay before the board that names it; the rows that left lose
+    // their replays only once the board without them is on the disk. A ride
+    // whose replay cannot be written is not kept (its board is not written).
+    auto replayLost = std::make_shared<bool>(false);
+    writer_.run(
+        [replayPath, replay = std::move(replay), boardPath = path(kFileName), board = text(), gone = std::move(gone),
+         replayLost](std::string& error) {
+            if (!replayPath.empty() && !engine::writeFileAtomically(replayPath, replay, error)) {
+                *replayLost = true;
+                return false;
+            }
+            if (!engine::writeFileAtomically(boardPath, board, error)) return false;
+            for (const std::string& file : gone) std::remove(file.c_str());
+            return true;
+        },
+        [this, replayFile = row.replayFile, replayLost, written = std::move(written)](bool ok, const std::string& error) {
+            if (*replayLost) forget(replayFile);
+            if (written) written(ok, error);
+        });
+}
+
+void RideBoard::forget(const std::string& replayFile) {
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
+                               [&](const BoardRow& row) { return row.replayFile == replayFile; }),
+                rows_.end());
 }
 
 bool RideBoard::replayOf(const BoardRow& row, Replay& replay, std::string& error) const {
     if (row.replayFile.empty()) return error = "the ride was not recorded", false;
+    writer_.flush();
     if (!readReplay(path(row.replayFile), replay, error)) return false;
     if (!replay.startsAtRide || replay.endFrame == 0)
         return error = path(row.replayFile) + ": not the replay of a whole ride", false;
     return true;
 }
 
-bool RideBoard::save(std::string& error) const {
-    std::string text = std::string(kHeader) + "\n";
+std::string RideBoard::text() const {
+    std::string lines = std::string(kHeader) + "\n";
     for (const BoardRow& row : rows_)
-        text += std::to_string(row.score) + " " + row.date + " " + std::to_string(row.vehicle) + " " +
-                (row.replayFile.empty() ? kNoReplay : row.replayFile) + "\n";
-    return engine::writeFileAtomically(path(kFileName), text, error);
+        lines += std::to_string(row.score) + " " + row.date + " " + std::to_string(row.vehicle) + " " +
+                 (row.replayFile.empty() ? kNoReplay : row.replayFile) + "\n";
+    return lines;
 }
 
 }  // namespace desktop

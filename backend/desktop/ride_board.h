@@ -9,7 +9,9 @@
 //
 // (score, date in UTC, vehicle type, the replay's file in the same folder or
 // "-" for a ride that was not recorded). The board and each replay are
-// written atomically. A line that cannot be read is left out, with one log
+// written atomically, by the file writer, in one piece of its work: the
+// replay first, then the board that names it, then the replays of the rows
+// that left. A line that cannot be read is left out, with one log
 // line; a row whose replay is missing or damaged stays on the board without
 // one (watchable() says so, and one log line says why).
 #pragma once
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "backend/desktop/replay.h"
+#include "engine/files/file_writer.h"
 
 namespace desktop {
 
@@ -33,27 +36,37 @@ class RideBoard {
 public:
     static constexpr size_t kRows = 10;
 
-    explicit RideBoard(std::string folder);
+    // Its files go through `writer`, which must outlive it.
+    RideBoard(std::string folder, engine::FileWriter& writer);
+    ~RideBoard();
+    RideBoard(const RideBoard&) = delete;
+    RideBoard& operator=(const RideBoard&) = delete;
 
-    // Reads the board file again (none: an empty board).
+    // Reads the board file again (none: an empty board), once the writes
+    // asked for are on the disk.
     void load();
     const std::vector<BoardRow>& rows() const { return rows_; }
 
-    // A new best: placed by its score, the replay (when it has one, endFrame
-    // > 0) written beside the board; the rows beyond ten and their replays
-    // go. False with a line in error when the board could not be written.
-    bool add(int score, int vehicle, std::time_t when, const Replay& ride, std::string& error);
+    // A new best: placed by its score at once, the replay (when it has one,
+    // endFrame > 0) written beside the board; the rows beyond ten and their
+    // replays go. `written` hears, on the main thread, whether the files
+    // reached the disk. A replay that cannot be written leaves the board
+    // file as it was, and its row leaves the board then: the ride is not kept.
+    void add(int score, int vehicle, std::time_t when, const Replay& ride, engine::FileWriter::Done written);
 
-    // The row's replay, read; false (with the reason in error) when it has
-    // none or it cannot be read.
+    // The row's replay, read (once the writes asked for are on the disk);
+    // false (with the reason in error) when it has none or it cannot be read.
     bool replayOf(const BoardRow& row, Replay& replay, std::string& error) const;
 
     std::string path(const std::string& name) const;
 
 private:
-    bool save(std::string& error) const;
+    std::string text() const;
+    bool named(const std::string& replayFile) const;
+    void forget(const std::string& replayFile);
 
     std::string folder_;
+    engine::FileWriter& writer_;
     std::vector<BoardRow> rows_;
 };
 

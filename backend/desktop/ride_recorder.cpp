@@ -29,14 +29,14 @@ void RideRecorder::touch(const engine::InputEvent& event) {
     current_.events.push_back({frame_ - firstFrame_ + 1, event});
 }
 
-bool RideRecorder::stop(std::string& error) {
-    if (!recording_) return true;
+void RideRecorder::stop(engine::FileWriter::Done written) {
+    if (!recording_) return;
     recording_ = false;
     scenesSinceStop_ = 0;
     current_.endFrame = frame_ - firstFrame_ + 1;
     lastRide_ = std::move(current_);
     current_ = Replay{};
-    return lastRideFile_.empty() || saveReplay(lastRideFile_, lastRide_, error);
+    if (!lastRideFile_.empty()) engine::FileWriter::get().write(lastRideFile_, replayText(lastRide_), std::move(written));
 }
 
 }  // namespace desktop

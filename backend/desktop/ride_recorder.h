@@ -16,6 +16,7 @@
 
 #include "backend/desktop/random_source.h"
 #include "backend/desktop/replay.h"
+#include "engine/files/file_writer.h"
 
 namespace desktop {
 
@@ -33,9 +34,9 @@ public:
     void touch(const engine::InputEvent& event);
 
     void start();
-    // Ends the ride: its replay is kept and written. False (with a line in
-    // error) when the file could not be written; the replay is kept anyway.
-    bool stop(std::string& error);
+    // Ends the ride: its replay is kept, and handed to the file writer;
+    // `written` hears how that went (the replay is kept in memory anyway).
+    void stop(engine::FileWriter::Done written);
 
     // The ride that has just ended: the last one recorded, if no scene but
     // the results screen has been made since its end; null otherwise (a

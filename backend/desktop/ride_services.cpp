@@ -14,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/files/atomic_file.h"
 #include "engine/files/file_utils.h"
+#include "engine/files/file_writer.h"
 #include "engine/runner/director.h"
 #include "engine/store/user_default.h"
 #include "menus/home_scene.h"
@@ -42,7 +43,7 @@ struct RideServices::Watch {
 };
 
 RideServices::RideServices(const std::string& dataDir)
-    : dataDir_(dataDir), recorder_(inFolder(dataDir, "last-ride.txt")), board_(dataDir) {
+    : dataDir_(dataDir), recorder_(inFolder(dataDir, "last-ride.txt")), board_(dataDir, engine::FileWriter::get()) {
     board_.load();
     engine::setPlatformServices(this);
 }
@@ -51,6 +52,7 @@ RideServices::RideServices(const std::string& dataDir)
 // builds no screen to return to.
 RideServices::~RideServices() {
     if (watch_) restorePlayer(*watch_);
+    engine::FileWriter::get().flush();  // what the services asked is written, and its outcomes heard, while they live
     engine::setPlatformServices(nullptr);
 }
 
@@ -69,8 +71,10 @@ void RideServices::startRecording() {
 }
 
 void RideServices::stopRecording() {
-    std::string error;
-    if (!watch_ && !recorder_.stop(error)) engine::logError("lanehop", "the ride's replay is not kept: %s", error.c_str());
+    if (watch_) return;
+    recorder_.stop([](bool ok, const std::string& error) {
+        if (!ok) engine::logError("lanehop", "the ride's replay is not kept: %s", error.c_str());
+    });
 }
 
 // The ride that made the new best is the last one recorded (the results
@@ -79,9 +83,9 @@ void RideServices::stopRecording() {
 void RideServices::submitScore(int score) {
     const int vehicle = engine::UserDefault::get().getIntegerForKey(lanehop::keys::SELECT, 0);
     const Replay* ride = recorder_.rideJustEnded();
-    std::string error;
-    if (!board_.add(score, vehicle, std::time(nullptr), ride ? *ride : Replay{}, error))
-        engine::logError("board", "the best ride is not kept: %s", error.c_str());
+    board_.add(score, vehicle, std::time(nullptr), ride ? *ride : Replay{}, [](bool ok, const std::string& error) {
+        if (!ok) engine::logError("board", "the best ride is not kept: %s", error.c_str());
+    });
 }
 
 void RideServices::showBoard() {
@@ -229,6 +233,7 @@ void RideServices::watch(size_t row) {
 
 // The player's save folder, crash picture folder and random state.
 void RideServices::restorePlayer(const Watch& w) {
+    engine::FileWriter::get().flush();  // the watched ride's saves land in its folder before it goes
     engine::FileUtils::get().setWritablePath(w.playerFolder);
     engine::FileUtils::get().setCachePath(w.playerCache);
     setRandomState(w.random);

@@ -6,6 +6,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/files/file_writer.h"
 #include "engine/render/renderer.h"
 #include "engine/runner/engine.h"
 #include "engine/render/texture_cache.h"
@@ -84,6 +85,7 @@ bool Director::mainLoop(double dt, bool draw) {
     ++frames_;
     input_.drain(frames_, dispatcher_);
     AudioEngine::dispatchFinished();
+    FileWriter::get().deliverFinished();
     writer_.deliverFinished(false);
     releaseOldScenes();
     actions_.update(dt);

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/simple_audio.h"
 #include "engine/files/file_utils.h"
+#include "engine/files/file_writer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runner/director.h"
 #include "engine/store/user_default.h"
@@ -20,7 +21,8 @@ Engine* Engine::current_ = nullptr;
 Engine::Engine()
     : previous_(current_),
       files_(std::make_unique<FileUtils>()),
-      store_(std::make_unique<UserDefault>()),
+      fileWriter_(std::make_unique<FileWriter>()),
+      store_(std::make_unique<UserDefault>(*fileWriter_)),
       simpleAudio_(std::make_unique<SimpleAudio>()),
       audioEngine_(std::make_unique<AudioEngineState>()),
       textures_(std::make_unique<TextureCache>()),
@@ -40,6 +42,7 @@ Engine::~Engine() {
     simpleAudio_.reset();
     device_.reset();
     store_.reset();
+    fileWriter_.reset();  // every write asked is on the disk
     files_.reset();
     current_ = self == this ? previous_ : self;
 }

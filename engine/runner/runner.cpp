@@ -2,6 +2,7 @@
 #include "engine/runner/runner.h"
 
 #include "engine/base/assert.h"
+#include "engine/files/file_writer.h"
 #include "engine/render/draw_warmup.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
@@ -82,6 +83,8 @@ void Runner::background() {
     ENGINE_ASSERT(!inBackground_, LogId::UnbalancedPause, "background: the app is in the background already");
     inBackground_ = true;
     if (app_) app_->applicationDidEnterBackground();
+    // An app in the background may be ended without another word.
+    engine_.fileWriter().flush();
 }
 
 void Runner::foreground() {
@@ -97,6 +100,7 @@ void Runner::quit() {
     quit_ = finished_ = true;
     Director::get().reset();
     app_.reset();
+    engine_.fileWriter().flush();  // everything asked is on the disk before the program ends
 }
 
 }  // namespace engine

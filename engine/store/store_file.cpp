@@ -154,10 +154,10 @@ ReadResult read(const std::string& path, Contents& contents) {
     return ReadResult::Read;
 }
 
-bool write(const std::string& path, const Values& values, std::string& why) {
-    std::string text;
-    for (const auto& entry : values) text += entry.first + " = " + entry.second + "\n";
-    return writeFileAtomically(path, text, why);
+std::string text(const Values& values) {
+    std::string lines;
+    for (const auto& entry : values) lines += entry.first + " = " + entry.second + "\n";
+    return lines;
 }
 
 bool keepAside(const std::string& path, std::string& keptAs, std::string& why) {

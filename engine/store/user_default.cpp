@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "engine/files/file_writer.h"
 #include "engine/runner/engine.h"
 #include "engine/store/store_file.h"
 
@@ -21,7 +22,11 @@ bool isBool(const std::string& value) { return value == kTrue || value == kFalse
 
 }  // namespace
 
+UserDefault::~UserDefault() { flush(); }
+
 UserDefault& UserDefault::get() { return Engine::current().store(); }
+
+void UserDefault::flush() { writer_.flush(); }
 
 std::string UserDefault::filePath() const { return FileUtils::get().getWritablePath() + kFileName; }
 
@@ -32,6 +37,7 @@ void UserDefault::loadIfNeeded() {
 }
 
 void UserDefault::reload() {
+    flush();  // the file as the last change left it, and the outcomes of the old folder's saves said
     values_.clear();
     loaded_ = true;
     loadedFrom_ = filePath();
@@ -74,7 +80,10 @@ void UserDefault::keepDamagedFile(const std::string& what) {
     logErrorItem(LogId::SaveDamaged, "store",
                  "\"%s\" is damaged (%s): what cannot be read starts from its default, the old file is kept as \"%s\"",
                  loadedFrom_.c_str(), what.c_str(), keptAs.c_str());
+    // At once, not in the background: until the good keys are saved the
+    // file and its kept copy are one (a link), and a kill would lose them.
     save();
+    flush();
 }
 
 // A value that is not what its reader expects costs its own key only.
@@ -171,9 +180,14 @@ void UserDefault::save() {
         return;
     }
     savePending_ = false;
-    const std::string path = unreadable_ ? loadedFrom_ + kSessionSuffix : loadedFrom_;
-    std::string why;
-    if (store_file::write(path, values_, why)) {
+    std::string path = unreadable_ ? loadedFrom_ + kSessionSuffix : loadedFrom_;
+    writer_.write(path, store_file::text(values_),
+                  [this, path](bool ok, const std::string& why) { saved(path, ok, why); });
+}
+
+// A save's outcome, in the order of the saves.
+void UserDefault::saved(const std::string& path, bool ok, const std::string& why) {
+    if (ok) {
         if (saveFailing_) logInfoItem(LogId::SavedAgain, "store", "\"%s\" is saved again", path.c_str());
         saveFailing_ = false;
         return;

@@ -144,6 +144,7 @@ TEST_F(StoreTest, AValueOfTheWrongTypeOrRangeIsDamageOfThatKeyOnly) {
         EXPECT_NE(log.lines()[0].find(c.line), std::string::npos) << log.lines()[0];
         EXPECT_EQ(readFile(path + ".damaged"), text);
         // The damaged key is gone from the file; asking again says nothing more.
+        store().flush();
         EXPECT_EQ(readFile(path), "KEY_BEST = 40\n");
         EXPECT_FALSE(store().hasKey("KEY_COIN"));
         EXPECT_EQ(log.lines().size(), 1u);
@@ -174,6 +175,7 @@ TEST_F(StoreTest, ADamagedSaveThatCannotBeKeptAsideIsNeverWrittenOver) {
     store().reload();
     EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5), 12);
     store().setIntegerForKey("KEY_COIN", 13);
+    store().flush();
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.count(LogId::SaveNotKeptAside), 1) << log.lines()[0];
     EXPECT_EQ(readFile(path), text);
@@ -225,6 +227,7 @@ TEST_F(StoreTest, ASaveThatCannotBeReadIsNeverWrittenOver) {
         EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 5), 5) << c.what;
         store().setIntegerForKey("KEY_COIN", 1000);
         store().setIntegerForKey("KEY_COIN", 1001);
+        store().flush();
         ASSERT_EQ(log.lines().size(), 1u) << c.what;
         EXPECT_EQ(log.count(LogId::SaveUnreadable), 1) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
@@ -248,9 +251,11 @@ TEST_F(StoreTest, TheWritesOfAGroupReachTheDiskTogether) {
             UserDefault::Group inner(store());
             store().setBoolForKey("KEY_UNLOCK_3", true);
         }
+        store().flush();
         EXPECT_EQ(readFile(path), "KEY_COIN = 100\n") << "saved before the group ended";
         EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 0), 40) << "reads see the group's writes at once";
     }
+    store().flush();
     EXPECT_EQ(readFile(path), "KEY_COIN = 40\nKEY_UNLOCK_3 = true\n");
 }
 
@@ -262,6 +267,7 @@ TEST_F(StoreTest, ASymlinkInPlaceOfTheTemporaryFileIsNotFollowed) {
     writeFile(target, "precious\n");
     ASSERT_EQ(symlink(target.c_str(), folder.path("save.txt.tmp").c_str()), 0);
     store().setIntegerForKey("KEY_COIN", 3);
+    store().flush();
     EXPECT_EQ(readFile(target), "precious\n");
     EXPECT_EQ(readFile(folder.path("save.txt")), "KEY_COIN = 3\n");
     EXPECT_FALSE(exists(folder.path("save.txt.tmp")));
@@ -273,19 +279,40 @@ TEST_F(StoreTest, ASymlinkInPlaceOfTheTemporaryFileIsNotFollowed) {
 TEST_F(StoreTest, AFailedSaveIsSaidOnceAndRetriedAtTheNextChange) {
     const std::string path = folder.path("save.txt");
     store().setIntegerForKey("KEY_COIN", 1);
+    store().flush();
     const std::string blocker = folder.path("save.txt.tmp");
     ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
     LogCapture log;
     for (int coins = 2; coins <= 5; ++coins) store().setIntegerForKey("KEY_COIN", coins);
+    store().flush();
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.count(LogId::SaveFailed), 1);
     EXPECT_EQ(readFile(path), "KEY_COIN = 1\n");
     EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 0), 5);
     rmdir(blocker.c_str());
     store().setBoolForKey("KEY_SOUND", false);
+    store().flush();
     EXPECT_EQ(readFile(path), "KEY_COIN = 5\nKEY_SOUND = false\n");
     EXPECT_EQ(log.count(LogId::SavedAgain), 1);
     EXPECT_EQ(log.lines().size(), 2u);
+}
+
+// The saves are written off the main thread: an engine that ends (the
+// program quitting) has every change on the disk first, the last one of a
+// burst included, and a reload reads what the changes before it left.
+TEST_F(StoreTest, EveryChangeIsOnTheDiskWhenTheEngineEnds) {
+    TempFolder other{"lanehop-store"};
+    {
+        engine::Engine ending;
+        FileUtils::get().setWritablePath(other.dir());
+        for (int coins = 1; coins <= 300; ++coins) UserDefault::get().setIntegerForKey("KEY_COIN", coins);
+        UserDefault::get().setBoolForKey("KEY_SOUND", false);
+    }
+    EXPECT_EQ(readFile(other.path("save.txt")), "KEY_COIN = 300\nKEY_SOUND = false\n");
+    store().setIntegerForKey("KEY_BEST", 7);
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("KEY_BEST", 0), 7);
+    EXPECT_EQ(readFile(folder.path("save.txt")), "KEY_BEST = 7\n");
 }
 
 TEST_F(StoreTest, ReplacingEveryValueChecksEachLineFirst) {
@@ -295,6 +322,7 @@ TEST_F(StoreTest, ReplacingEveryValueChecksEachLineFirst) {
     EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
     EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 0), 9);
     ASSERT_TRUE(store().replaceAll({"KEY_BEST = 3", "KEY_SOUND=false"}, error)) << error;
+    store().flush();
     EXPECT_EQ(readFile(folder.path("save.txt")), "KEY_BEST = 3\nKEY_SOUND = false\n");
     EXPECT_EQ(store().lines(), (std::vector<std::string>{"KEY_BEST = 3", "KEY_SOUND = false"}));
 }

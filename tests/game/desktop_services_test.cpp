@@ -18,6 +18,7 @@
 #include "backend/desktop/play_session.h"
 #include "backend/desktop/run_main.h"
 #include "engine/files/file_utils.h"
+#include "engine/files/file_writer.h"
 #include "engine/render/renderer.h"
 #include "engine/runner/director.h"
 #include "menus/score_scene.h"
@@ -105,6 +106,7 @@ TEST(DesktopServices, TheBoardWatchesABestRideAndComesBack) {
     s.steps[1510] = [&](std::vector<InputEvent>&) {
         EXPECT_FALSE(services().overlay().boardShown());
         lanehop::Inapp::getInstance()->shareScreenshot();
+        engine::FileWriter::get().flush();  // the picture is written off the main thread; the notice follows
         EXPECT_EQ(services().overlay().noticeTitle(), "SCREENSHOT SAVED");
         if (!shots.empty()) look(shots + "/notice.png");
     };
@@ -122,7 +124,8 @@ TEST(DesktopServices, TheBoardWatchesABestRideAndComesBack) {
     unsetenv("XDG_CACHE_HOME");
 
     EXPECT_TRUE(sawReplay);
-    desktop::RideBoard board(data.path);
+    engine::FileWriter writer;
+    desktop::RideBoard board(data.path, writer);
     board.load();
     ASSERT_EQ(board.rows().size(), 1u);
     EXPECT_EQ(watchedScore, board.rows()[0].score) << "the watched ride rode to the board's score";

@@ -7,6 +7,7 @@
 
 #include "backend/desktop/ride_board.h"
 #include "engine/base/log.h"
+#include "engine/files/file_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -36,6 +37,18 @@ struct LogLines {
     }
     ~LogLines() { engine::setLogSink({}); }
 };
+
+// add(), with its files on the disk: whether they were written.
+bool added(RideBoard& board, engine::FileWriter& writer, int score, int vehicle, std::time_t when, const Replay& ride,
+           std::string& error) {
+    bool ok = false;
+    board.add(score, vehicle, when, ride, [&](bool written, const std::string& why) {
+        ok = written;
+        error = why;
+    });
+    writer.flush();
+    return ok;
+}
 
 std::vector<int> scoresOf(const RideBoard& board) {
     std::vector<int> scores;
@@ -69,12 +82,14 @@ TEST(RideBoard, OrderAndTies) {
     for (const OrderCase& c : kOrders) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        RideBoard board(folder.path);
+        engine::FileWriter writer;
+        RideBoard board(folder.path, writer);
         std::string error;
-        for (const Added& a : c.added) ASSERT_TRUE(board.add(a.score, 3, a.when * 3600, ride(100), error)) << error;
+        for (const Added& a : c.added)
+            ASSERT_TRUE(added(board, writer, a.score, 3, a.when * 3600, ride(100), error)) << error;
         EXPECT_EQ(scoresOf(board), c.scores);
         // The file reads back to the same board.
-        RideBoard again(folder.path);
+        RideBoard again(folder.path, writer);
         again.load();
         EXPECT_EQ(scoresOf(again), c.scores);
         ASSERT_EQ(again.rows().size(), board.rows().size());
@@ -94,15 +109,16 @@ TEST(RideBoard, OrderAndTies) {
 
 TEST(RideBoard, EqualScoresRankByDate) {
     TempFolder folder;
-    RideBoard board(folder.path);
+    engine::FileWriter writer;
+    RideBoard board(folder.path, writer);
     std::string error;
-    for (std::time_t hour : {5, 6, 4}) ASSERT_TRUE(board.add(20, 1, hour * 3600, ride(50), error)) << error;
+    for (std::time_t hour : {5, 6, 4}) ASSERT_TRUE(added(board, writer, 20, 1, hour * 3600, ride(50), error)) << error;
     ASSERT_EQ(board.rows().size(), 3u);
     EXPECT_EQ(board.rows()[0].date, "1970-01-01T04:00:00Z");
     EXPECT_EQ(board.rows()[1].date, "1970-01-01T05:00:00Z");
     EXPECT_EQ(board.rows()[2].date, "1970-01-01T06:00:00Z");
     // Two rides in the same second keep a replay each.
-    ASSERT_TRUE(board.add(20, 1, 4 * 3600, ride(60), error)) << error;
+    ASSERT_TRUE(added(board, writer, 20, 1, 4 * 3600, ride(60), error)) << error;
     ASSERT_EQ(board.rows().size(), 4u);
     EXPECT_NE(board.rows()[0].replayFile, board.rows()[1].replayFile);
     Replay first, second;
@@ -113,15 +129,16 @@ TEST(RideBoard, EqualScoresRankByDate) {
 
 TEST(RideBoard, ARideThatWasNotRecordedHasNoReplay) {
     TempFolder folder;
-    RideBoard board(folder.path);
+    engine::FileWriter writer;
+    RideBoard board(folder.path, writer);
     std::string error;
-    ASSERT_TRUE(board.add(42, 12, 0, Replay{}, error)) << error;
+    ASSERT_TRUE(added(board, writer, 42, 12, 0, Replay{}, error)) << error;
     ASSERT_EQ(board.rows().size(), 1u);
     EXPECT_TRUE(board.rows()[0].replayFile.empty());
     Replay replay;
     EXPECT_FALSE(board.replayOf(board.rows()[0], replay, error));
     EXPECT_EQ(error, "the ride was not recorded");
-    RideBoard again(folder.path);
+    RideBoard again(folder.path, writer);
     again.load();
     ASSERT_EQ(again.rows().size(), 1u);
     EXPECT_EQ(again.rows()[0].vehicle, 12);
@@ -141,7 +158,8 @@ TEST(RideBoard, ADamagedBoardFileKeepsItsGoodRowsAndSaysSoOnce) {
              "\x01\xff\xfe\n"
              "20 2026-12-23T10:00:00Z 1 -\n");
     LogLines log;
-    RideBoard board(folder.path);
+    engine::FileWriter writer;
+    RideBoard board(folder.path, writer);
     board.load();
     EXPECT_EQ(scoresOf(board), (std::vector<int>{30, 20}));
     ASSERT_EQ(log.lines.size(), 1u);
@@ -150,8 +168,8 @@ TEST(RideBoard, ADamagedBoardFileKeepsItsGoodRowsAndSaysSoOnce) {
 
     // The board goes on: a new best is added and the file is whole again.
     std::string error;
-    ASSERT_TRUE(board.add(35, 4, 0, ride(10), error)) << error;
-    RideBoard again(folder.path);
+    ASSERT_TRUE(added(board, writer, 35, 4, 0, ride(10), error)) << error;
+    RideBoard again(folder.path, writer);
     LogLines quiet;
     again.load();
     EXPECT_EQ(scoresOf(again), (std::vector<int>{35, 30, 20}));
@@ -164,7 +182,8 @@ TEST(RideBoard, NotABoardFileAtAll) {
         TempFolder folder;
         writeAll(folder / "best-rides.txt", text);
         LogLines log;
-        RideBoard board(folder.path);
+        engine::FileWriter writer;
+        RideBoard board(folder.path, writer);
         board.load();
         EXPECT_TRUE(board.rows().empty());
     }
@@ -189,7 +208,8 @@ TEST(RideBoard, ABadReplayLeavesItsRowWithoutOne) {
         TempFolder folder;
         writeAll(folder / "best-rides.txt", "lanehop-best-rides 1\n30 2026-12-24T07:55:00Z 3 best-ride-x.txt\n");
         if (c.text) writeAll(folder / "best-ride-x.txt", c.text);
-        RideBoard board(folder.path);
+        engine::FileWriter writer;
+        RideBoard board(folder.path, writer);
         board.load();
         ASSERT_EQ(board.rows().size(), 1u) << "the row stays on the board";
         Replay replay;
@@ -197,6 +217,45 @@ TEST(RideBoard, ABadReplayLeavesItsRowWithoutOne) {
         EXPECT_FALSE(board.replayOf(board.rows()[0], replay, error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+}
+
+// The files of a new best land in their order: the replay, then the board
+// that names it, then the removal of the replays of the rows that left. A
+// replay that cannot be written (its temporary file's name taken by a
+// folder) leaves the board file as it was, says so, and the ride is not kept.
+TEST(RideBoard, ANewBestLandsReplayFirstAndOneWhoseReplayFailsIsNotKept) {
+    TempFolder folder;
+    engine::FileWriter writer;
+    RideBoard board(folder.path, writer);
+    std::string error;
+    ASSERT_TRUE(added(board, writer, 10, 0, 0, ride(30), error)) << error;
+    const std::string before = readAll(folder / "best-rides.txt");
+    ASSERT_TRUE(std::filesystem::create_directory(folder / "best-ride-19700101-000100.txt.tmp"));
+    EXPECT_FALSE(added(board, writer, 20, 0, 60, ride(40), error));
+    EXPECT_NE(error.find("cannot write " + folder / "best-ride-19700101-000100.txt"), std::string::npos) << error;
+    EXPECT_EQ(readAll(folder / "best-rides.txt"), before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "best-ride-19700101-000100.txt"));
+    EXPECT_EQ(scoresOf(board), (std::vector<int>{10}));
+
+    // Ten more, asked for without waiting: the first two rows leave, and
+    // their replays with them, once the last board is on the disk.
+    int outcomes = 0, failures = 0;
+    for (int i = 0; i < 10; ++i)
+        board.add(100 + i, 0, 3600 + i, ride(50), [&](bool ok, const std::string&) {
+            ++outcomes;
+            failures += !ok;
+        });
+    writer.flush();
+    EXPECT_EQ(outcomes, 10);
+    EXPECT_EQ(failures, 0);
+    RideBoard again(folder.path, writer);
+    again.load();
+    EXPECT_EQ(scoresOf(again), (std::vector<int>{109, 108, 107, 106, 105, 104, 103, 102, 101, 100}));
+    EXPECT_FALSE(std::filesystem::exists(folder / "best-ride-19700101-000000.txt"));
+    size_t replays = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+        replays += entry.path().filename().string().rfind("best-ride-", 0) == 0 && entry.is_regular_file();
+    EXPECT_EQ(replays, 10u);
 }
 
 }  // namespace

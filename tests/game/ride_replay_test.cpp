@@ -15,6 +15,7 @@
 #include "backend/desktop/run_main.h"
 #include "backend/headless/recording_audio_device.h"
 #include "engine/audio/audio_device.h"
+#include "engine/files/file_writer.h"
 #include "engine/runner/director.h"
 #include "ride/game_scene.h"
 #include "tests/support/temp_folder.h"
@@ -62,17 +63,15 @@ struct WatchedRide {
         auto* ride = dynamic_cast<lanehop::GameScene*>(director.getIncomingScene());
         if (!ride) ride = dynamic_cast<lanehop::GameScene*>(director.getRunningScene());
         if (!ride || session.rides() != wanted) {
-            if (!ended && outcome.crashAt != 0 && std::filesystem::exists(lastRideFile)) {
-                ended = true;
-                std::filesystem::copy_file(lastRideFile, keptCopy);
-            }
+            keepReplayOnceWritten();
             return;
         }
         if (outcome.madeAt == 0) {
             outcome.madeAt = frame;
             outcome.rainy = ride->isRainy;
             holeSoundsBefore = holeSounds();
-            std::filesystem::remove(lastRideFile);  // the earlier ride's
+            engine::FileWriter::get().flush();      // the earlier ride's replay, written off the main thread,
+            std::filesystem::remove(lastRideFile);  // is on the disk: it goes
         }
         if (outcome.crashAt == 0 && !ride->isAlive) {
             outcome.crashAt = frame;
@@ -80,10 +79,16 @@ struct WatchedRide {
             outcome.coins = ride->coins;
             outcome.hole = holeSounds() > holeSoundsBefore;
         }
-        if (!ended && outcome.crashAt != 0 && std::filesystem::exists(lastRideFile)) {
-            ended = true;
-            std::filesystem::copy_file(lastRideFile, keptCopy);
-        }
+        keepReplayOnceWritten();
+    }
+
+    // The replay is written off the main thread: it may land some frames
+    // after the ride's end, or (a replay that stops at that end) only as the
+    // run ends, which the test checks again.
+    void keepReplayOnceWritten() {
+        if (ended || outcome.crashAt == 0 || !std::filesystem::exists(lastRideFile)) return;
+        ended = true;
+        std::filesystem::copy_file(lastRideFile, keptCopy);
     }
 };
 
@@ -132,6 +137,7 @@ TEST_P(RideReplay, PlaysBackToTheSameEnd) {
     original.lastRideFile = recorded / "last-ride.txt";
     original.keptCopy = files / "ride.txt";
     ASSERT_EQ(runQuietly(record, original.hooks()), 0);
+    original.keepReplayOnceWritten();
     ASSERT_TRUE(original.ended) << "the ride should have ended and been kept";
 
     desktop::Replay replay;
@@ -149,6 +155,7 @@ TEST_P(RideReplay, PlaysBackToTheSameEnd) {
     again.lastRideFile = played / "last-ride.txt";
     again.keptCopy = files / "again.txt";
     ASSERT_EQ(runQuietly(play, again.hooks()), 0);
+    again.keepReplayOnceWritten();
     ASSERT_TRUE(again.ended);
 
     const RideOutcome &a = original.outcome, &b = again.outcome;
@@ -177,7 +184,8 @@ TEST(RideReplayBoard, ANewBestGoesOnTheBoardWithItsReplay) {
                          })),
               0);
     ASSERT_GE(session.scores().size(), 2u);
-    desktop::RideBoard board(recorded.path);
+    engine::FileWriter writer;
+    desktop::RideBoard board(recorded.path, writer);
     board.load();
     ASSERT_EQ(board.rows().size(), 1u) << "only the first ride was a new best";
     EXPECT_EQ(board.rows()[0].score, session.scores()[0]);

@@ -6,8 +6,9 @@
 // depend on it, and this is the one place it is written down:
 //   0. the input queue delivers this frame's input (input_queue.h): touch
 //      handlers and key handlers run here, before anything else;
-//   1. audio finished notifications are delivered, and the callbacks of
-//      screen captures written in the background since;
+//   1. audio finished notifications are delivered, then the outcomes of
+//      the file writer's writes done since (file_writer.h), then the
+//      callbacks of screen captures written in the background since;
 //   2. scenes replaced earlier are released;
 //   3. actions step (ActionManager::update), timed callbacks among them;
 //   4. per-frame steps run (Node::update), in the order they were scheduled;

@@ -1,6 +1,6 @@
 // Engine: the one context of a running game -- the director (with its
 // input queue, action manager and touch dispatcher), the file paths, the
-// store, the texture cache, the two audio players and the sound device.
+// file writer, the store, the texture cache, the two audio players and the sound device.
 // Whoever runs the game owns one: the engine's Runner does (so each host
 // has one), and a test makes its own; everything in it goes when it goes.
 //
@@ -26,6 +26,7 @@ class AudioDevice;
 class AudioEngine;
 class Director;
 class FileUtils;
+class FileWriter;
 class PlatformServices;
 class SimpleAudio;
 class TextureCache;
@@ -44,6 +45,7 @@ public:
 
     Director& director() { return *director_; }
     FileUtils& files() { return *files_; }
+    FileWriter& fileWriter() { return *fileWriter_; }
     UserDefault& store() { return *store_; }
     TextureCache& textures() { return *textures_; }
     SimpleAudio& simpleAudio() { return *simpleAudio_; }
@@ -68,6 +70,7 @@ private:
     Engine* previous_;
     // Declared in the order they may rely on each other; they go in reverse.
     std::unique_ptr<FileUtils> files_;
+    std::unique_ptr<FileWriter> fileWriter_;  // the store's saves go through it
     std::unique_ptr<UserDefault> store_;
     std::unique_ptr<AudioDevice> device_;
     std::unique_ptr<SimpleAudio> simpleAudio_;

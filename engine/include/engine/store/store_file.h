@@ -34,9 +34,10 @@ struct Contents {
 
 ReadResult read(const std::string& path, Contents& contents);
 
-// Replaces the file at path with these values in one atomic step
-// (writeFileAtomically). False with the reason in why.
-bool write(const std::string& path, const Values& values, std::string& why);
+// The file's text for these values: one "key = value" line each, in key
+// order. The store hands it to the file writer, which replaces the file in
+// one atomic step (writeFileAtomically).
+std::string text(const Values& values);
 
 // Keeps the file at path as it stands under the first free name of
 // "PATH.damaged", "PATH.damaged.2", ... so an older kept copy is never

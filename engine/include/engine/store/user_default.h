@@ -17,6 +17,11 @@
 //   saved again at once.
 // - A save that fails (a full disk) keeps the state in memory, says so once,
 //   and is tried again at the next change.
+//
+// The saves are the file writer's (file_writer.h): each change hands it the
+// whole file's text, and the main thread goes on at once. Reading the file
+// again (reload(), a new writable folder) waits for the saves still on
+// their way first; so does flush(), and the store's end.
 #pragma once
 
 #include <map>
@@ -25,8 +30,15 @@
 
 namespace engine {
 
+class FileWriter;
+
 class UserDefault {
 public:
+    explicit UserDefault(FileWriter& writer) : writer_(writer) {}
+    ~UserDefault();  // flush()
+    UserDefault(const UserDefault&) = delete;
+    UserDefault& operator=(const UserDefault&) = delete;
+
     static UserDefault& get();
 
     // A key never written gives the default; one holding the other type is
@@ -54,6 +66,9 @@ public:
         UserDefault& store_;
     };
 
+    // Waits until every change made so far is on the disk (or has failed,
+    // and said so).
+    void flush();
     // Reads the file of the current writable folder again (after the folder
     // changes, or in tests).
     void reload();
@@ -69,9 +84,11 @@ private:
     void loadIfNeeded();
     void changed(const std::string& key);
     void save();
+    void saved(const std::string& path, bool ok, const std::string& why);
     void damaged(const std::string& key, const char* why);
     void keepDamagedFile(const std::string& what);
 
+    FileWriter& writer_;
     std::map<std::string, std::string> values_;
     std::string loadedFrom_;
     bool loaded_ = false;
@@ -80,7 +97,7 @@ private:
     // The file exists but could not be read (or kept aside when damaged):
     // it is never written over; saves go to the session file beside it.
     bool unreadable_ = false;
-    bool saveFailing_ = false;  // said once, until a save works again
+    bool saveFailing_ = false;  // said once, until a save works again (as the saves land)
 };
 
 }  // namespace engine
