@@ -57,8 +57,42 @@ struct PictureWriter::Job {
     }
 };
 
+struct PictureWriter::Preparing {
+    size_t bytes = 0;
+    std::vector<uint8_t> buffer;
+    SDL_Thread* thread = nullptr;
+
+    static int run(void* data) {
+        auto* p = static_cast<Preparing*>(data);
+        p->buffer.assign(p->bytes, 0);
+        return 0;
+    }
+};
+
 PictureWriter::PictureWriter() = default;
 PictureWriter::~PictureWriter() { forget(); }
+
+void PictureWriter::prepareBuffer(size_t bytes) {
+    if (prepared_) return;
+    prepared_ = true;
+    auto preparing = std::make_unique<Preparing>();
+    preparing->bytes = bytes;
+    preparing->thread = SDL_CreateThread(&Preparing::run, "capture buffer", preparing.get());
+    // No thread: the first capture makes its own buffer, as any would.
+    if (preparing->thread) preparing_ = std::move(preparing);
+}
+
+void PictureWriter::collectPrepared() {
+    if (!preparing_) return;
+    SDL_WaitThread(preparing_->thread, nullptr);
+    if (preparing_->buffer.capacity() > spare_.capacity()) spare_ = std::move(preparing_->buffer);
+    preparing_.reset();
+}
+
+std::vector<uint8_t> PictureWriter::takeBuffer() {
+    collectPrepared();
+    return std::move(spare_);
+}
 
 void PictureWriter::start(std::vector<uint8_t> rgba, int width, int height, std::string path, CaptureCallback done) {
     auto job = std::make_unique<Job>();
@@ -85,6 +119,7 @@ void PictureWriter::deliverFinished(bool wait) {
     // A callback may ask for another capture: the list is not walked any more.
     for (std::unique_ptr<Job>& job : finished) {
         if (job->thread) SDL_WaitThread(job->thread, nullptr);
+        if (job->rgba.capacity() > spare_.capacity()) spare_ = std::move(job->rgba);
         if (!job->ok) logErrorItem(LogId::PictureNotWritten, "render",
                                    "cannot write \"%s\": %s", job->path.c_str(), job->error.c_str());
         if (job->done) job->done(job->ok, job->path);
@@ -92,6 +127,7 @@ void PictureWriter::deliverFinished(bool wait) {
 }
 
 void PictureWriter::forget() {
+    collectPrepared();
     for (std::unique_ptr<Job>& job : jobs_)
         if (job->thread) SDL_WaitThread(job->thread, nullptr);
     jobs_.clear();

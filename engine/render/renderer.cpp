@@ -13,6 +13,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/picture_writer.h"
+#include "engine/render/screen_read.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 
@@ -204,27 +205,20 @@ void Renderer::drawColorQuad(const Affine& world, Size size, Color4B color) {
     addQuad(nullptr, true, world, size, color, 0, 0, 0, 0);
 }
 
-bool Renderer::readOutput(std::vector<uint8_t>& out, int& width, int& height) {
-    if (SDL_GetRendererOutputSize(sdl_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
-    out.resize(size_t(width) * height * 4);
-    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), width * 4) != 0) {
-        logErrorItem(LogId::ScreenNotRead, "render", "cannot read the screen: %s", SDL_GetError());
-        return false;
-    }
-    // The screen is opaque whatever the blending left in the alpha channel.
-    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
-    return true;
-}
+void Renderer::submit() { submitDrawing(sdl_); }
 
+// The caller's buffer, kept from read to read, is read into straight when
+// the output is the design size (a window of the design's size, offscreen).
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     int ow = 0, oh = 0;
     int dw = int(design_.width + 0.5f), dh = int(design_.height + 0.5f);
-    if (!readOutput(output_, ow, oh)) return false;
+    if (SDL_GetRendererOutputSize(sdl_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
     if (dw <= 0 || dh <= 0 || (ow == dw && oh == dh)) {
-        rgba.swap(output_);
+        if (!readScreen(sdl_, rgba, ow, oh)) return false;
         width = ow, height = oh;
         return true;
     }
+    if (!readScreen(sdl_, output_, ow, oh)) return false;
     resample(output_, ow, oh, rgba, dw, dh);
     width = dw, height = dh;
     return true;

@@ -94,30 +94,62 @@ bool Director::mainLoop(double dt, bool draw) {
         fadeElapsed_ += dt;
         if (fadeElapsed_ >= fadeDuration_ - kFadeEndTolerance) finishTransition();
     }
-    if (!draw && captures_.empty()) return false;
+    if (!draw && captures_.empty()) {
+        keepCaptured(captured_);  // (a drawn frame keeps them while the GPU draws it)
+        return false;
+    }
     return drawFrame();
 }
 
 bool Director::drawFrame() {
     std::vector<Capture> pending;
     pending.swap(captures_);  // a callback that asks again waits for the next drawn frame
+    std::vector<Captured> earlier;
+    earlier.swap(captured_);  // read in the background in a frame before
     if (renderer_) draw();
+    if (renderer_ && capturesInBackground_) {
+        const Size design = renderer_->getDesignSize();
+        writer_.prepareBuffer(size_t(design.width + 0.5f) * size_t(design.height + 0.5f) * 4);
+    }
     for (Capture& capture : pending) {
-        std::vector<uint8_t> rgba;
+        std::vector<uint8_t> rgba = writer_.takeBuffer();
         int w = 0, h = 0;
         if (!renderer_ || !renderer_->readPixels(rgba, w, h) || !roomForPicture(capture.path, rgba.size())) {
             if (capture.done) capture.done(false, capture.path);
             continue;
         }
-        TextureCache::get().keepWrittenPicture(capture.path, rgba.data(), w, h);
-        writer_.start(std::move(rgba), w, h, capture.path, std::move(capture.done));
+        captured_.push_back(Captured{std::move(capture.path), std::move(capture.done), std::move(rgba), w, h});
     }
+    if (!capturesInBackground_) keepCaptured(captured_);
     if (renderer_ && overlay_) {
         drawTree(*renderer_, overlay_.get());
         renderer_->flush();
     }
+    if (!earlier.empty()) {
+        // The frame of a capture paid for reading the screen back; the
+        // copies are the next frame's work, done while the GPU (a software
+        // one draws on threads of its own) draws that frame.
+        if (renderer_) renderer_->submit();
+        keepCaptured(earlier);
+    }
     if (!capturesInBackground_) writer_.deliverFinished(true);
     return renderer_ != nullptr;
+}
+
+// The pictures read from the screen go to the texture cache (the screen
+// that shows one next needs no decoding) and to their files.
+void Director::keepCaptured(std::vector<Captured>& pictures) {
+    std::vector<Captured> kept;
+    kept.swap(pictures);  // a capture's callback may ask again
+    for (Captured& c : kept) {
+        TextureCache::get().keepWrittenPicture(c.path, c.rgba.data(), c.width, c.height);
+        writer_.start(std::move(c.rgba), c.width, c.height, std::move(c.path), std::move(c.done));
+    }
+}
+
+void Director::finishCaptures() {
+    keepCaptured(captured_);
+    writer_.deliverFinished(true);
 }
 
 // The fade: the old scene under black rising to full over the first half,
@@ -181,6 +213,7 @@ void Director::runSteps(double dt) {
 
 void Director::reset() {
     captures_.clear();
+    captured_.clear();
     writer_.forget();
     capturesInBackground_ = false;
     std::vector<RefPtr<Scene>> leaving;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <SDL.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/files/file_utils.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runner/director.h"
 #include "engine/scene/label.h"
@@ -150,6 +153,60 @@ TEST(HeadlessTest, RunnersOneAfterAnotherDrawTheSameWithAndWithoutGL) {
         EXPECT_EQ(runner.pixelAt(Vec2(370, 518)), Color4B(255, 255, 255, 255)) << software; // bottom-right
         EXPECT_EQ(runner.pixelAt(Vec2(10, 10)), kBackground) << software;
         TextureCache::get().removeAllTextures();
+    }
+}
+
+// The read-back (straight glReadPixels on GL) gives what SDL's own read
+// gives, rows from the top and every pixel opaque: a picture whose every
+// corner and quarter differs, and half-transparent marks blended in.
+TEST(HeadlessTest, TheScreenReadsBackAsSDLReadsItTopDownAndOpaque) {
+    for (bool software : {false, true}) {
+        SCOPED_TRACE(software ? "software" : "GL");
+        HeadlessRunner::Options options;
+        options.softwareRenderer = software;
+        HeadlessRunner runner(options);
+        EXPECT_EQ(runner.usingGL(), !software);
+        LayerColor* layer = runColourScene(kBackground);
+        const struct { Color4B colour; float x, y, w, h; } marks[] = {
+            {Color4B(250, 10, 20, 255), 0, 0, 320, 568},        // bottom-left quarter
+            {Color4B(20, 240, 30, 255), 320, 568, 320, 568},    // top-right quarter
+            {Color4B(30, 40, 230, 255), 0, 1126, 10, 10},       // top-left corner
+            {Color4B(200, 100, 50, 255), 630, 0, 10, 10},       // bottom-right corner
+            {Color4B(255, 255, 0, 128), 100, 100, 440, 936},    // half-transparent over all of them
+            {Color4B(10, 200, 200, 60), 300, 500, 40, 300},
+        };
+        for (const auto& m : marks) {
+            LayerColor* mark = LayerColor::create(m.colour, m.w, m.h);
+            mark->setOpacity(m.colour.a);
+            mark->setPosition(m.x, m.y);
+            layer->addChild(mark);
+        }
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(runner.readPixels(rgba, w, h));
+        ASSERT_EQ(w, 640);
+        ASSERT_EQ(h, 1136);
+        std::vector<uint8_t> sdl(rgba.size());
+        ASSERT_EQ(SDL_RenderReadPixels(Director::get().getRenderer()->sdl(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                                       sdl.data(), w * 4),
+                  0)
+            << SDL_GetError();
+        for (size_t i = 3; i < sdl.size(); i += 4) sdl[i] = 255;
+        EXPECT_TRUE(rgba == sdl);
+        auto at = [&](int x, int y) {  // rows from the top
+            const uint8_t* q = &rgba[(size_t(y) * w + x) * 4];
+            return Color4B(q[0], q[1], q[2], q[3]);
+        };
+        EXPECT_EQ(at(2, 2), Color4B(30, 40, 230, 255));
+        EXPECT_EQ(at(637, 1133), Color4B(200, 100, 50, 255));
+        EXPECT_EQ(at(50, 1100), Color4B(250, 10, 20, 255));
+        EXPECT_EQ(at(600, 50), Color4B(20, 240, 30, 255));
+        EXPECT_EQ(at(600, 1100), kBackground);
+        // And a second read into the same buffer: the same picture.
+        const uint8_t* storage = rgba.data();
+        ASSERT_TRUE(runner.readPixels(rgba, w, h));
+        EXPECT_EQ(rgba.data(), storage) << "a buffer handed in again is read into, not replaced";
+        EXPECT_TRUE(rgba == sdl);
     }
 }
 

@@ -39,9 +39,23 @@ public:
     void forget();
     bool busy() const { return !jobs_.empty(); }
 
+    // Capture buffers are kept from capture to capture: a screen's worth of
+    // fresh memory costs a page fault every 4 KiB, a few milliseconds the
+    // first time it is written. The first is made, and its pages touched,
+    // on a worker thread (once per writer; `bytes`: a capture's size).
+    void prepareBuffer(size_t bytes);
+    // The buffer of a write that is done (or the prepared one), for the next
+    // capture to be read into; empty when there is none.
+    std::vector<uint8_t> takeBuffer();
+
 private:
     struct Job;
+    struct Preparing;
+    void collectPrepared();
     std::vector<std::unique_ptr<Job>> jobs_;
+    std::vector<uint8_t> spare_;
+    std::unique_ptr<Preparing> preparing_;
+    bool prepared_ = false;
 };
 
 }  // namespace engine

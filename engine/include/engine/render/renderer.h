@@ -61,7 +61,11 @@ public:
                           Size size, Color4B tint);
     void drawColorQuad(const Affine& world, Size size, Color4B color);
 
-    // Reads what was drawn (call after flush). Design-sized RGBA, rows from the top.
+    // Hands what was sent (after flush) to the GPU to draw now, without
+    // waiting: main-thread work that follows overlaps the drawing.
+    void submit();
+    // Reads what was drawn (call after flush). Design-sized RGBA, rows from
+    // the top, opaque. A buffer handed in again is reused: no allocation.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     bool savePNG(const std::string& path);
 
@@ -86,8 +90,6 @@ private:
     void appendToBatch(const QueuedQuad& quad);
     void sendBatch();
     void countPixels(const QueuedQuad& quad);
-    // Reads the whole output (its own pixel size) into `out`.
-    bool readOutput(std::vector<uint8_t>& out, int& width, int& height);
 
     SDL_Renderer* sdl_;
     Size design_;

@@ -18,8 +18,9 @@
 //      screen captures are read from it; each is kept in the texture cache
 //      under its path (a screen that shows it next needs no decoding) and
 //      written to its file, either at once with its callback called, or,
-//      after setCapturesInBackground(true), on a worker thread with its
-//      callback called in step 1 of a later frame.
+//      after setCapturesInBackground(true), kept and handed to a worker
+//      thread in the next frame (at the end of its drawing, which the GPU
+//      does meanwhile), its callback called in step 1 of a later one.
 // While the frame loop is stopped (stopAnimation) no frame runs at all and
 // queued input waits.
 #pragma once
@@ -89,7 +90,7 @@ public:
     // Captures are written on a worker thread (a real-time host: the window).
     void setCapturesInBackground(bool on) { capturesInBackground_ = on; }
     // Waits for the captures still being written and calls their callbacks.
-    void finishCaptures() { writer_.deliverFinished(true); }
+    void finishCaptures();
 
     // The platform's overlay: a node tree drawn over the screen (and the
     // fade) in every drawn frame, after the screen captures, which keep the
@@ -122,6 +123,8 @@ private:
     void finishTransition();
     void releaseOldScenes();
     void runSteps(double dt);
+    struct Captured;
+    void keepCaptured(std::vector<Captured>& pictures);
 
     RefPtr<View> view_;
     RefPtr<Node> overlay_;
@@ -137,6 +140,13 @@ private:
     bool updating_ = false;
     struct Capture { std::string path; CaptureCallback done; };
     std::vector<Capture> captures_;
+    struct Captured {
+        std::string path;
+        CaptureCallback done;
+        std::vector<uint8_t> rgba;
+        int width, height;
+    };
+    std::vector<Captured> captured_;  // read in the background, kept and written in the next frame
     PictureWriter writer_;
     bool capturesInBackground_ = false;
     Renderer* renderer_ = nullptr;
