@@ -72,9 +72,11 @@ TTF_Font* fontFor(const std::string& file, int pointSize, int outline = 0) {
     return font;
 }
 
+int pointSizeOf(float size) { return std::max(1, int(std::lround(size))); }
+
 SDL_Surface* render(const std::string& text, const std::string& fontFile, float size, int outline, SDL_Color colour) {
     if (text.empty() || !ensureTTF()) return nullptr;
-    int pointSize = std::max(1, int(std::lround(size)));
+    int pointSize = pointSizeOf(size);
     TTF_Font* font = fontFor(fontFile, pointSize, outline);
     if (!font) return nullptr;
     // Wrap length 0: lines break only at '\n'.
@@ -106,6 +108,10 @@ SDL_Surface* renderOutlinedText(const std::string& text, const std::string& font
     SDL_BlitSurface(face, nullptr, back, &at);
     SDL_FreeSurface(face);
     return back;
+}
+
+void prepareFont(const std::string& fontFile, float size) {
+    if (ensureTTF()) fontFor(fontFile, pointSizeOf(size));
 }
 
 void closeFonts() {

@@ -14,6 +14,7 @@
 #include "engine/actions/action.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "engine/render/font_renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runner/director.h"
 #include "engine/store/user_default.h"
@@ -29,6 +30,9 @@ namespace {
 
 constexpr const char* kTag = "ScoreScene";
 constexpr const char* kFont = "JKPolar.ttf";
+// The header's fonts: the only ones the other screens do not open first.
+constexpr const char* kScoreFont = "FavoritCondC.ttf";
+constexpr float kScoreSize = 50, kBestTitleSize = 30, kBestSize = 35;
 constexpr float kSidePageX = 245;
 
 // A rider's head on this screen: its frames and the voice it calls with.
@@ -62,6 +66,12 @@ ScoreScene* ScoreScene::scene() {
     return results;
 }
 
+void ScoreScene::prepareFonts() {
+    engine::prepareFont(kScoreFont, kScoreSize);
+    engine::prepareFont(kFont, kBestTitleSize);
+    engine::prepareFont(kFont, kBestSize);
+}
+
 ScoreScene::ScoreScene() : visibleSize(engine::Director::get().getVisibleSize()) {}
 
 // The results screen starts no music: the ride's end has stopped all sound.
@@ -85,15 +95,15 @@ void ScoreScene::_addHeader() {
     background->addChild(header, 99);
     const float centre = header->getContentSize().width / 2;
 
-    scoreLabel = engine::Label::createWithTTF("0", "FavoritCondC.ttf", 50);
+    scoreLabel = engine::Label::createWithTTF("0", kScoreFont, kScoreSize);
     scoreLabel->setPosition(centre, 105);
     header->addChild(scoreLabel);
 
-    engine::Label* bestTitle = engine::Label::createWithTTF("BEST", kFont, 30);
+    engine::Label* bestTitle = engine::Label::createWithTTF("BEST", kFont, kBestTitleSize);
     bestTitle->setPosition(centre, 52);
     header->addChild(bestTitle);
 
-    bestLabel = engine::Label::createWithTTF("0", kFont, 35);
+    bestLabel = engine::Label::createWithTTF("0", kFont, kBestSize);
     bestLabel->setPosition(centre, 20);
     header->addChild(bestLabel);
     bestLabel->setString(std::to_string(keys::best()));

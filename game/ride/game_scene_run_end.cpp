@@ -19,7 +19,9 @@ void GameScene::_captionScene() {
     WAudioControl::getInstance()->stopAll();  // the crash sound that follows is heard alone
     const std::string path = engine::FileUtils::get().getCachePath() + "caption.png";
     // Written as the last step of drawing this frame: the moment of the crash.
-    engine::captureScreen([](bool, const std::string&) {}, path);
+    // Its word back comes while the crash plays out (the window writes it
+    // in the background): the time to open the results screen's fonts.
+    engine::captureScreen([](bool, const std::string&) { ScoreScene::prepareFonts(); }, path);
 }
 
 void GameScene::_loseGame() {
