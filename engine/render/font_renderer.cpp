@@ -110,8 +110,9 @@ SDL_Surface* renderOutlinedText(const std::string& text, const std::string& font
     return back;
 }
 
-void prepareFont(const std::string& fontFile, float size) {
-    if (ensureTTF()) fontFor(fontFile, pointSizeOf(size));
+void prepareFont(const std::string& fontFile, float size, const std::string& glyphs) {
+    if (!ensureTTF() || !fontFor(fontFile, pointSizeOf(size))) return;
+    SDL_FreeSurface(renderText(glyphs, fontFile, size));
 }
 
 void closeFonts() {

@@ -67,9 +67,9 @@ ScoreScene* ScoreScene::scene() {
 }
 
 void ScoreScene::prepareFonts() {
-    engine::prepareFont(kScoreFont, kScoreSize);
-    engine::prepareFont(kFont, kBestTitleSize);
-    engine::prepareFont(kFont, kBestSize);
+    engine::prepareFont(kScoreFont, kScoreSize, "0123456789");
+    engine::prepareFont(kFont, kBestTitleSize, "BEST");
+    engine::prepareFont(kFont, kBestSize, "0123456789");
 }
 
 ScoreScene::ScoreScene() : visibleSize(engine::Director::get().getVisibleSize()) {}

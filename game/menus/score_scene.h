@@ -19,8 +19,9 @@ class WButton;
 class ScoreScene : public engine::Scene {
 public:
     static ScoreScene* scene();
-    // Opens the fonts only this screen uses, ahead of it (a ride does it
-    // while its crash plays out), so building the screen opens none.
+    // Opens the fonts only this screen uses and draws their glyphs, ahead
+    // of it (a ride does it while its crash plays out), so building the
+    // screen does neither.
     static void prepareFonts();
 
     // The ride's end hands over its figures in this order.

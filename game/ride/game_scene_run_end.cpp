@@ -20,7 +20,7 @@ void GameScene::_captionScene() {
     const std::string path = engine::FileUtils::get().getCachePath() + "caption.png";
     // Written as the last step of drawing this frame: the moment of the crash.
     // Its word back comes while the crash plays out (the window writes it
-    // in the background): the time to open the results screen's fonts.
+    // in the background): the time to ready the results screen's fonts.
     engine::captureScreen([](bool, const std::string&) { ScoreScene::prepareFonts(); }, path);
 }
 

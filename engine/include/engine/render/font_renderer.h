@@ -17,10 +17,12 @@ SDL_Surface* renderText(const std::string& text, const std::string& fontFile, fl
 // (readable over any backdrop); the picture is 2 x outline wider and higher.
 SDL_Surface* renderOutlinedText(const std::string& text, const std::string& fontFile, float size, int outline,
                                 Color4B outlineColour);
-// Opens the font for that size now, if it is not open yet: opening one (a
-// file read and a face set up) is the dearest part of a screen's first
-// text in it, and a screen about to come can have it done beforehand.
-void prepareFont(const std::string& fontFile, float size);
+// Opens the font for that size now, if it is not open yet, and draws the
+// characters of `glyphs` once: opening a face and drawing its glyphs the
+// first time (SDL_ttf keeps them drawn, by face) are the dearest part of a
+// screen's first text in it, and a screen about to come can have both done
+// beforehand.
+void prepareFont(const std::string& fontFile, float size, const std::string& glyphs);
 // Closes every cached font (at shutdown).
 void closeFonts();
 
