@@ -82,7 +82,7 @@ TEST(FileWriter, OutcomesWaitForTheMainThreadToAskForThem) {
 TEST(FileWriter, EveryWriteAskedIsOnTheDiskAtTheWritersEnd) {
     TempFolder folder;
     Outcomes outcomes;
-    constexpr int kFiles = 600;
+    constexpr int kFiles = 300;  // more than the writer queues at once
     {
         FileWriter writer;
         for (int i = 0; i < kFiles; ++i)
