@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+
 #include "engine/base/log.h"
 
 namespace engine {
@@ -117,6 +119,16 @@ bool Texture::readSourceAgain() {
         return false;
     }
     surface_ = rgba;
+    return true;
+}
+
+bool Texture::replacePixels(const uint8_t* rgba, int width, int height) {
+    if (page_ || !sourceFile_.empty() || !surface_ || placeholder_ || width != width_ || height != height_) return false;
+    const size_t rowBytes = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(surface_->pixels) + size_t(y) * surface_->pitch, rgba + y * rowBytes, rowBytes);
+    opaque_ = allOpaque(surface_, 0, 0, width, height);
+    if (gpu_ && SDL_UpdateTexture(gpu_, nullptr, surface_->pixels, surface_->pitch) != 0) dropGPUCopy();  // made again when drawn
     return true;
 }
 

@@ -275,7 +275,18 @@ Texture* TextureCache::takeDecodedAhead(const std::string& path, std::string& wh
 
 void TextureCache::keepWrittenPicture(const std::string& path, const uint8_t* rgba, int width, int height) {
     const std::string key = FileUtils::get().fullPathForFilename(path);
-    written_.erase(key);
+    // The picture written last time to this path takes the new pixels in
+    // place when only the cache holds it (a crash picture each ride: no new
+    // surface and texture a crash); one a screen still shows keeps its own.
+    auto kept = written_.find(key);
+    if (kept != written_.end()) {
+        Texture* old = kept->second.get();
+        auto loaded = textures_.find(key);
+        const int cacheHolds = 1 + (loaded != textures_.end() && loaded->second.get() == old ? 1 : 0);
+        if (old->referenceCount() == cacheHolds && old->replacePixels(rgba, width, height)) return;
+        if (cacheHolds == 2) textures_.erase(loaded);  // the next load takes the new pixels
+        written_.erase(kept);
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return;
     for (int y = 0; y < height; ++y)

@@ -20,6 +20,7 @@
 #include "engine/runner/engine.h"
 #include "engine/runner/view.h"
 #include "engine/scene/layer_color.h"
+#include "engine/scene/sprite.h"
 #include "tests/support/picture_files.h"
 
 using namespace engine;
@@ -242,6 +243,19 @@ protected:
         return spots;
     }
 
+    // The middle pixel of a texture drawn 1:1 over the whole surface.
+    Color4B pixelOfTexture(Texture* texture) {
+        RefPtr<Scene> was(Director::get().getRunningScene());
+        Scene* scene = Scene::create();
+        Sprite* sprite = Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 20, 20)));
+        sprite->setPosition(Vec2(10, 10));
+        scene->addChild(sprite);
+        Director::get().runWithScene(scene);
+        Color4B middle = spotsAfter(1)[0];
+        Director::get().runWithScene(was.get());
+        return middle;
+    }
+
 private:
     SDL_Surface* target_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
@@ -411,6 +425,35 @@ TEST_F(DirectorDrawTest, CaptureInTheBackgroundCallsBackLaterAndKeepsThePicture)
     TextureCache::get().removeTextureForKey(path);
     EXPECT_EQ(TextureCache::get().addImage(path), shown);  // the kept pixels, not a new decode
     EXPECT_EQ(testing_pictures::pixelOfFile(path, 10, 10), Color4B(0, 255, 0, 255));
+
+    // The next capture to the same path (the next ride's crash) is what the
+    // next load shows, drawn before or not (the kept texture takes the new
+    // pixels in place while only the cache holds it); a texture a screen
+    // still shows keeps its own pixels.
+    EXPECT_EQ(pixelOfTexture(shown), Color4B(0, 255, 0, 255));
+    static_cast<Node*>(Director::get().getRunningScene()->getChildren()[0].get())->setColor(Color3B(255, 0, 0));
+    auto captureAndWait = [&] {
+        results.clear();
+        Director::get().captureScreen(path, note);
+        Director::get().mainLoop(kFrame, false);
+        Director::get().finishCaptures();
+        EXPECT_EQ(results, (std::vector<std::string>{"ok " + path}));
+    };
+    captureAndWait();
+    TextureCache::get().removeTextureForKey(path);
+    shown = TextureCache::get().addImage(path);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(pixelOfTexture(shown), Color4B(255, 0, 0, 255));
+    RefPtr<Texture> onScreen(shown);
+    static_cast<Node*>(Director::get().getRunningScene()->getChildren()[0].get())->setColor(Color3B(0, 0, 255));
+    captureAndWait();
+    Texture* next = TextureCache::get().addImage(path);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, shown);
+    EXPECT_EQ(pixelOfTexture(next), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(pixelOfTexture(shown), Color4B(255, 0, 0, 255));
+    onScreen = nullptr;
+    Director::get().runWithScene(filled(Color4B(0, 255, 0, 255)));
 
     // One more, waited for by the host at the end of its run.
     Director::get().captureScreen("/no/such/folder/x.png", note);

@@ -8,6 +8,7 @@
 // pictures of one page drawn one after another go out in one call.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/base/ref.h"
@@ -59,6 +60,11 @@ public:
     // when it has none to give): freeing an atlas page's 16 MiB gives the
     // memory back to the system, a few milliseconds another thread may spend.
     SDL_Surface* upload(SDL_Renderer* renderer);
+    // New pixels of the same size for a texture of its own (not a region, not
+    // one read from a file), RGBA rows from the top: copied into the decoded
+    // copy it keeps and into its GPU copy, so nothing is allocated. False,
+    // with nothing changed, when the texture cannot take them.
+    bool replacePixels(const uint8_t* rgba, int width, int height);
     // Forgets the GPU copy (the renderer is going away).
     void dropGPUCopy();
     // Every live texture, cached or not (labels, dropped pictures still
