@@ -37,7 +37,16 @@ SDL_Surface* toRGBA(SDL_Surface* surface, const std::string& key) {
 
 }  // namespace
 
-Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key, bool placeholder) {
+bool Texture::isAreaOpaque(const SDL_Surface* rgba, const Rect& rect) {
+    const int x = int(rect.minX()), y = int(rect.minY()), w = int(rect.size.width), h = int(rect.size.height);
+    if (!rgba || rgba->format->format != SDL_PIXELFORMAT_RGBA32 || x < 0 || y < 0 || w <= 0 || h <= 0 ||
+        x + w > rgba->w || y + h > rgba->h)
+        return false;
+    return allOpaque(rgba, x, y, w, h);
+}
+
+Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key, bool placeholder,
+                                    std::optional<bool> knownOpaque) {
     if (!surface) return nullptr;
     SDL_Surface* rgba = toRGBA(surface, key);
     if (!rgba) return nullptr;
@@ -47,12 +56,12 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
     texture->height_ = rgba->h;
     texture->key_ = key;
     texture->placeholder_ = placeholder;
-    texture->opaque_ = allOpaque(rgba, 0, 0, rgba->w, rgba->h);
+    texture->opaque_ = knownOpaque ? *knownOpaque : allOpaque(rgba, 0, 0, rgba->w, rgba->h);
     texture->link();
     return texture;
 }
 
-Texture* Texture::createRegion(Texture* page, const Rect& rect, const std::string& key) {
+Texture* Texture::createRegion(Texture* page, const Rect& rect, const std::string& key, std::optional<bool> knownOpaque) {
     if (!page || page->page_) return nullptr;
     const int x = int(rect.minX()), y = int(rect.minY()), w = int(rect.size.width), h = int(rect.size.height);
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > page->width_ || y + h > page->height_) return nullptr;
@@ -63,7 +72,7 @@ Texture* Texture::createRegion(Texture* page, const Rect& rect, const std::strin
     texture->height_ = h;
     texture->key_ = key;
     texture->smooth_ = page->smooth_;
-    texture->opaque_ = page->surface_ && allOpaque(page->surface_, x, y, w, h);
+    texture->opaque_ = knownOpaque ? *knownOpaque : page->surface_ && allOpaque(page->surface_, x, y, w, h);
     texture->link();
     return texture;
 }

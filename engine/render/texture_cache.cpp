@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <optional>
 #include <cstring>
 #include <vector>
 
@@ -71,9 +72,10 @@ SDL_Surface* decodePicture(const std::string& path, std::string& why) {
 }
 
 // A picture's texture from its decoded surface (null: it could not be read).
-Texture* pictureTexture(SDL_Surface* surface, const std::string& path, std::string& why) {
+Texture* pictureTexture(SDL_Surface* surface, const std::string& path, std::string& why,
+                        std::optional<bool> knownOpaque = std::nullopt) {
     if (!surface) return nullptr;
-    Texture* texture = Texture::createWithSurface(surface, path);
+    Texture* texture = Texture::createWithSurface(surface, path, false, knownOpaque);
     if (!texture) return why = "no texture could be made of it", nullptr;
     texture->setSourceFile(path);
     // Pictures are scaled and turned all through the ride: sampled linearly
@@ -86,19 +88,39 @@ Texture* loadTexture(const std::string& path, std::string& why) { return picture
 
 }  // namespace
 
-// Decoding ahead: one SDL thread a page, all at once.
+// Decoding ahead: one SDL thread a page, all at once. The thread also finds
+// which of the page's pictures are wholly opaque (a look at every pixel of
+// 16 MiB, a few milliseconds the main thread would spend at start-up).
 struct TextureCache::DecodeAhead {
     std::string path;
     SDL_Thread* thread = nullptr;
     SDL_Surface* surface = nullptr;
     std::string why;
     std::atomic<bool> done{false};
+    struct Area {
+        Rect rect;
+        bool opaque = false;
+    };
+    std::vector<Area> pictures;  // the page's pictures, in the index's order
+    bool pageOpaque = false;
 
     static int run(void* data) {
         auto* d = static_cast<DecodeAhead*>(data);
         d->surface = decodePicture(d->path, d->why);
+        if (d->surface && d->surface->format->format == SDL_PIXELFORMAT_RGBA32) {
+            d->pageOpaque = Texture::isAreaOpaque(d->surface, Rect(0, 0, float(d->surface->w), float(d->surface->h)));
+            for (Area& picture : d->pictures) picture.opaque = Texture::isAreaOpaque(d->surface, picture.rect);
+        } else {
+            d->pictures.clear();  // looked up on the main thread, after the conversion
+        }
         d->done = true;
         return 0;
+    }
+    // What the thread found of the picture at `rect`, the index's entry
+    // `index` of the page (nothing when the index has changed since).
+    std::optional<bool> opaqueAt(size_t index, const Rect& rect) const {
+        if (index >= pictures.size() || !(pictures[index].rect == rect)) return std::nullopt;
+        return pictures[index].opaque;
     }
     // Waits for the decode; the surface becomes the caller's.
     SDL_Surface* take() {
@@ -197,6 +219,7 @@ void TextureCache::decodeAtlasPagesAhead() {
         if (textures_.count(path) || decodingAhead_.count(path)) continue;
         auto decode = std::make_unique<DecodeAhead>();
         decode->path = path;
+        for (const AtlasIndex::Entry* on : atlas_.entriesOn(page)) decode->pictures.push_back({on->rect, false});
         decode->thread = SDL_CreateThread(&DecodeAhead::run, "page decode", decode.get());
         if (decode->thread) decodingAhead_.emplace(path, std::move(decode));
     }
@@ -248,13 +271,16 @@ void TextureCache::adoptDecodedPages(bool wait) {
         if (wait || decode->done) finished.push_back(path);
     const std::string& package = FileUtils::get().getAssetsPath();
     for (const std::string& path : finished) {
+        std::unique_ptr<DecodeAhead> decode = std::move(decodingAhead_[path]);
+        decodingAhead_.erase(path);
         std::string why;
-        Texture* page = takeDecodedAhead(path, why);
+        Texture* page = takeDecoded(*decode, why);
         if (!page) continue;
         textures_.emplace(path, page);
+        size_t index = 0;
         for (const AtlasIndex::Entry* on : atlas_.entriesOn(path.substr(package.size()))) {
             const std::string picture = package + on->picture;
-            Texture* region = Texture::createRegion(page, on->rect, picture);
+            Texture* region = Texture::createRegion(page, on->rect, picture, decode->opaqueAt(index++, on->rect));
             if (!region) continue;
             regions_[picture] = region;
             auto own = textures_.find(picture);
@@ -268,9 +294,14 @@ Texture* TextureCache::takeDecodedAhead(const std::string& path, std::string& wh
     if (found == decodingAhead_.end()) return nullptr;
     std::unique_ptr<DecodeAhead> decode = std::move(found->second);
     decodingAhead_.erase(found);
-    SDL_Surface* surface = decode->take();
-    why = decode->why;
-    return pictureTexture(surface, path, why);
+    return takeDecoded(*decode, why);
+}
+
+Texture* TextureCache::takeDecoded(DecodeAhead& decode, std::string& why) {
+    SDL_Surface* surface = decode.take();
+    why = decode.why;
+    const bool scanned = surface && surface->format->format == SDL_PIXELFORMAT_RGBA32;
+    return pictureTexture(surface, decode.path, why, scanned ? std::optional<bool>(decode.pageOpaque) : std::nullopt);
 }
 
 void TextureCache::keepWrittenPicture(const std::string& path, const uint8_t* rgba, int width, int height) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/base/ref.h"
@@ -23,10 +24,18 @@ namespace engine {
 class Texture : public Ref {
 public:
     // Takes ownership of the surface (any pixel format; converted as needed).
-    static Texture* createWithSurface(SDL_Surface* surface, const std::string& key, bool placeholder = false);
+    // Whether every pixel is opaque is looked up, unless the caller found out
+    // already (a decoding thread did).
+    static Texture* createWithSurface(SDL_Surface* surface, const std::string& key, bool placeholder = false,
+                                      std::optional<bool> knownOpaque = std::nullopt);
     // The picture at `rect` (pixels, origin top-left) of an atlas page, which
-    // must still hold its decoded copy (so the picture's opacity is known).
-    static Texture* createRegion(Texture* page, const Rect& rect, const std::string& key);
+    // must still hold its decoded copy (so the picture's opacity can be
+    // looked up, unless known).
+    static Texture* createRegion(Texture* page, const Rect& rect, const std::string& key,
+                                 std::optional<bool> knownOpaque = std::nullopt);
+    // Whether every pixel of `rect` of an RGBA32 surface has alpha 255 (a
+    // rectangle reaching out of the surface has not). Any thread may ask.
+    static bool isAreaOpaque(const SDL_Surface* rgba, const Rect& rect);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }

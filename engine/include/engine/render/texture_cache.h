@@ -69,6 +69,7 @@ private:
     struct DecodeAhead;
     Texture* loadFromAtlas(const std::string& path);
     Texture* takeDecodedAhead(const std::string& path, std::string& why);
+    Texture* takeDecoded(DecodeAhead& decode, std::string& why);
     void adoptDecodedPages(bool wait = false);
     void freeOnWorker(std::vector<SDL_Surface*> surfaces);
     void waitForFrees();
