@@ -3,7 +3,9 @@
 # Xvfb, with the same replays for every build:
 #   - a session home -> ride -> crash -> results -> shop -> ride -> crash ->
 #     results (bench/replays/session.txt): the worst main-thread work of any
-#     frame, the peak resident memory, and memory after the second ride;
+#     frame, the peak resident memory (the highest of the frames, and the
+#     kernel's high-water mark of the whole run, start-up included), and
+#     memory after the second ride;
 #   - a ride of sixty seconds (bench/replays/ride_60s.txt): draw calls and
 #     screens blended on a steady ride frame and on the home screen (from
 #     --stats-log), and CPU time per ride frame (user + system of the whole
@@ -13,14 +15,15 @@
 # with Mesa's default threads and with LP_NUM_THREADS=1.
 #
 # Usage: bench/window_session.sh NEW_LANEHOP [OLD_LANEHOP] [RUNS]
-# OLD_LANEHOP (a build without --stats-log) gets the CPU figures only.
+# OLD_LANEHOP (a build without --stats-log) gets the CPU figures and the
+# whole run's peak only.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 new=$1
 old=${2:-}
 runs=${3:-3}
 out=$(mktemp -d /tmp/lanehop-window-bench-XXXXXX)
-for tool in Xvfb; do command -v "$tool" >/dev/null || { echo "needs $tool (package xvfb)"; exit 77; }; done
+for tool in Xvfb /usr/bin/time; do command -v "$tool" >/dev/null || { echo "needs $tool (packages xvfb, time)"; exit 77; }; done
 
 exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x1400x24 -nolisten tcp 2>"$out/xvfb.log")
 read -r -t 10 display <&3 || { echo "Xvfb did not start"; exit 1; }
@@ -58,7 +61,14 @@ for threads in default one; do
 done
 
 for ((i = 0; i < runs; ++i)); do
-  timeout 120 "$new" --input "$here/replays/session.txt" --stats-log "$out/session-$i.log" >/dev/null 2>&1
+  # (GNU time gives the kernel's high-water mark, which also sees the start)
+  /usr/bin/time -f %M -o "$out/maxrss-$i" timeout 120 "$new" --input "$here/replays/session.txt" \
+    --stats-log "$out/session-$i.log" >/dev/null 2>&1
+  awk '{printf "%.1f\n", $1 / 1024}' "$out/maxrss-$i" >>"$out/hwm-mib"
+  if [[ -n $old ]]; then
+    /usr/bin/time -f %M -o "$out/maxrss-old-$i" timeout 120 "$old" --input "$here/replays/session.txt" >/dev/null 2>&1
+    awk '{printf "%.1f\n", $1 / 1024}' "$out/maxrss-old-$i" >>"$out/hwm-old-mib"
+  fi
   timeout 120 "$new" --input "$here/replays/ride_60s.txt" --frames 1500 --stats-log "$out/ride-$i.log" >/dev/null 2>&1
   # columns: 1 frame, 4 work_ms, 6 draw_calls, 10 blended_screens, 12 resident_mib
   awk '!/^#/ && $4 > w {w = $4} END {print w}' "$out/session-$i.log" >>"$out/worst-work"
@@ -82,7 +92,8 @@ row "CPU per ride frame, default threads (ms)" cpu-new-default cpu-old-default
 row "CPU per ride frame, LP_NUM_THREADS=1 (ms)" cpu-new-one cpu-old-one
 row "session: worst main-thread work (ms)" worst-work none
 row "session: frames over 8 ms" frames-over-8 none
-row "session: peak resident (MiB)" peak-mib none
+row "session: peak resident, frames (MiB)" peak-mib none
+row "session: peak resident, whole run (MiB)" hwm-mib hwm-old-mib
 row "session: memory moved after ride 2 (MiB)" drift-mib none
 row "ride: draw calls (median frame)" ride-calls none
 row "ride: draw calls (worst frame)" ride-calls-max none

@@ -227,16 +227,16 @@ void TextureCache::decodeAtlasPagesAhead() {
 
 void TextureCache::finishDecodingAhead() { adoptDecodedPages(true); }
 
+// Each page's decoded copy goes as soon as that page is on the GPU: holding
+// all three until the last upload kept 48 MiB twice at the start.
 void TextureCache::uploadPages(SDL_Renderer* renderer) {
     if (!renderer) return;
     const std::string& package = FileUtils::get().getAssetsPath();
-    std::vector<SDL_Surface*> decoded;
     for (const std::string& page : atlas_.pages()) {
         auto found = textures_.find(package + page);
         if (found == textures_.end()) continue;
-        if (SDL_Surface* uploaded = found->second->upload(renderer)) decoded.push_back(uploaded);
+        if (SDL_Surface* uploaded = found->second->upload(renderer)) freeOnWorker({uploaded});
     }
-    freeOnWorker(std::move(decoded));
 }
 
 // Freeing a page's pixels unmaps 16 MiB (about 3 ms on the main thread);
