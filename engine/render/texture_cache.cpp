@@ -8,8 +8,8 @@
 #include <SDL_image.h>
 
 #include <atomic>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/base/log.h"
