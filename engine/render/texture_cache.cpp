@@ -163,7 +163,9 @@ Texture* TextureCache::addImageIfExists(const std::string& file) {
     }
     std::string why;
     Texture* texture = loadFromAtlas(path);
-    if (!texture) texture = takeDecodedAhead(path, why);
+    if (!texture) {
+        if (std::unique_ptr<DecodeAhead> decode = detachDecode(path)) texture = takeDecoded(*decode, why);
+    }
     if (!texture) texture = loadTexture(path, why);
     if (!texture) {
         failed_.emplace(path, Failure{why.empty() ? "cannot be read" : why, false});
@@ -271,8 +273,7 @@ void TextureCache::adoptDecodedPages(bool wait) {
         if (wait || decode->done) finished.push_back(path);
     const std::string& package = FileUtils::get().getAssetsPath();
     for (const std::string& path : finished) {
-        std::unique_ptr<DecodeAhead> decode = std::move(decodingAhead_[path]);
-        decodingAhead_.erase(path);
+        std::unique_ptr<DecodeAhead> decode = detachDecode(path);
         std::string why;
         Texture* page = takeDecoded(*decode, why);
         if (!page) continue;
@@ -289,12 +290,12 @@ void TextureCache::adoptDecodedPages(bool wait) {
     }
 }
 
-Texture* TextureCache::takeDecodedAhead(const std::string& path, std::string& why) {
+std::unique_ptr<TextureCache::DecodeAhead> TextureCache::detachDecode(const std::string& path) {
     auto found = decodingAhead_.find(path);
     if (found == decodingAhead_.end()) return nullptr;
     std::unique_ptr<DecodeAhead> decode = std::move(found->second);
     decodingAhead_.erase(found);
-    return takeDecoded(*decode, why);
+    return decode;
 }
 
 Texture* TextureCache::takeDecoded(DecodeAhead& decode, std::string& why) {

@@ -68,7 +68,8 @@ public:
 private:
     struct DecodeAhead;
     Texture* loadFromAtlas(const std::string& path);
-    Texture* takeDecodedAhead(const std::string& path, std::string& why);
+    // The page decoding ahead for `path`, no longer the cache's (null: none).
+    std::unique_ptr<DecodeAhead> detachDecode(const std::string& path);
     Texture* takeDecoded(DecodeAhead& decode, std::string& why);
     void adoptDecodedPages(bool wait = false);
     void freeOnWorker(std::vector<SDL_Surface*> surfaces);
