@@ -9,7 +9,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${LANEHOP_PACKAGE_DIR}
   COMMAND baker ${LANEHOP_PACKAGE_DIR} ${PICTURES_LIST} ${CMAKE_BINARY_DIR}/contact_sheet.png
   COMMAND ${CMAKE_COMMAND} -E touch ${PICTURES_STAMP}
-  DEPENDS baker ${BAKER_SOURCE_FILES} ${PICTURES_LIST}
+  DEPENDS baker ${BAKER_SOURCE_FILES} ${PICTURES_LIST} ${PROJECT_SOURCE_DIR}/game/ride/vehicle_catalogue.h
   COMMENT "Baking the pictures"
   VERBATIM)
 add_custom_target(package_pictures DEPENDS ${PICTURES_STAMP})

@@ -124,7 +124,7 @@ void PlatformOverlay::showBoard(const std::vector<BoardRow>& rows, const std::ve
     for (size_t i = 0; i < rows.size(); ++i) {
         const BoardRow& row = rows[i];
         const float y = kFirstRowY - kRowStep * float(i);
-        const lanehop::VehicleInfo* vehicle = lanehop::Config::vehicle(row.vehicle);
+        const lanehop::Vehicle* vehicle = lanehop::Config::vehicle(row.vehicle);
         text(board_, std::to_string(i + 1) + ".", 30, {55, y}, 0.0f);
         text(board_, std::to_string(row.score), 36, {100, y}, 0.0f)->setColor(kYellow);
         text(board_, vehicle ? vehicle->shopName : "?", 24, {185, y + 12}, 0.0f);

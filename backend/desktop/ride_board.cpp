@@ -10,6 +10,7 @@
 
 #include "engine/base/log.h"
 #include "engine/files/atomic_file.h"
+#include "ride/vehicle_catalogue.h"
 
 namespace desktop {
 namespace {
@@ -17,7 +18,6 @@ namespace {
 constexpr const char* kHeader = "lanehop-best-rides 1";
 constexpr const char* kFileName = "best-rides.txt";
 constexpr const char* kNoReplay = "-";
-constexpr int kVehicles = 13;
 
 // A replay's name must stay inside the data folder.
 bool isPlainName(const std::string& name) {
@@ -39,7 +39,7 @@ bool parseRow(const std::string& line, BoardRow& row) {
     std::istringstream words(line);
     std::string replay, extra;
     if (!(words >> row.score >> row.date >> row.vehicle >> replay) || (words >> extra)) return false;
-    if (row.score <= 0 || row.vehicle < 0 || row.vehicle >= kVehicles || !isDate(row.date)) return false;
+    if (row.score <= 0 || !lanehop::vehicleOf(row.vehicle) || !isDate(row.date)) return false;
     if (replay != kNoReplay && !isPlainName(replay)) return false;
     row.replayFile = replay == kNoReplay ? "" : replay;
     return true;

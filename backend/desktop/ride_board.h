@@ -28,7 +28,7 @@ namespace desktop {
 struct BoardRow {
     int score = 0;
     std::string date;        // "YYYY-MM-DDTHH:MM:SSZ"
-    int vehicle = 0;         // 0..12
+    int vehicle = 0;         // a vehicle type code of the catalogue
     std::string replayFile;  // a name in the data folder, or empty
 };
 

@@ -8,6 +8,7 @@
 #include "ride/bike.h"
 #include "ride/game_scene.h"
 #include "ride/item.h"
+#include "ride/item_kinds.h"
 #include "ride/jump_timing.h"
 #include "ride/street_layout.h"
 
@@ -81,7 +82,7 @@ Situation look(const lanehop::GameScene& ride, int framesIntoJump) {
     s.things.reserve(ride.items.size());
     for (const auto& item : ride.items) {
         if (item->getPosition().x < s.riderX - 400) continue;  // behind the rider
-        bool coin = item->getType() == lanehop::Item::Coin;
+        bool coin = lanehop::isCoin(item->getType());
         // Obstacles count in the lane of their tag; coins carry the other lane's tag.
         bool tagOne = item->getTag() == 1;
         s.things.push_back({item->getBoundingBox(), coin ? !tagOne : tagOne, coin});

@@ -13,7 +13,7 @@ namespace keys {
 
 constexpr const char* DEFAULT = "DEFAULT";      // bool, true until the first start is done
 constexpr const char* MONEY = "KEY_MONEY";      // int, the player's coins
-constexpr const char* SELECT = "KEY_SELECT";    // int, the vehicle ridden (0..12)
+constexpr const char* SELECT = "KEY_SELECT";    // int, the vehicle ridden (a type code of the vehicle catalogue)
 constexpr const char* STATE = "KEY_STATE";      // int, the street ambience of the next ride (0..4)
 constexpr const char* MUSIC = "KEY_MUSIC";      // bool, music switch
 constexpr const char* SOUND = "KEY_SOUND";      // bool, sound-effect switch

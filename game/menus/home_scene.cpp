@@ -41,8 +41,11 @@ engine::Action* characterAnimation(const Character& c) {
     return engine::RepeatForever::create(WSupport::createAnimateFrom(c.pattern, 1, 6, 0.1f));
 }
 
-// Rider 1 rides the even types from 2 up, rider 2 type 0 and the odd ones.
-bool ridesFirstCharacter(int type) { return type % 2 == 0 && type != 0; }
+// The catalogue says who rides each vehicle.
+bool ridesFirstCharacter(int type) {
+    const Vehicle* vehicle = Config::vehicle(type);
+    return vehicle && vehicle->riderSet == 1;
+}
 
 bool isUnlocked(int type) { return engine::UserDefault::get().getBoolForKey(keys::unlock(type), false); }
 
@@ -189,7 +192,7 @@ void HomeScene::_nextAndBack(bool next) {
         bike->setLock(!isUnlocked(target));
         bike->setType(target);
         swipeArmed = false;
-        _changeCharacter(target % 2 == 0);
+        _changeCharacter(ridesFirstCharacter(target));
     }
     _showArrows();
     bike->setVisiableCharacter(false);
@@ -205,7 +208,7 @@ void HomeScene::_changeCharacter(bool firstCharacter) {
 }
 
 void HomeScene::_playSound() {
-    if (const VehicleInfo* vehicle = Config::vehicle(bike->getType())) menus::playEffect(vehicle->previewSound);
+    if (const Vehicle* vehicle = Config::vehicle(bike->getType())) menus::playEffect(vehicle->previewSound);
 }
 
 void HomeScene::onPlayClick() {

@@ -235,10 +235,10 @@ void ScoreScene::setScore(int score) {
 
 void ScoreScene::setCharacter(int vehicle) {
     headSprite->stopAllActions();
-    const VehicleInfo* info = Config::vehicle(vehicle);
+    const Vehicle* info = Config::vehicle(vehicle);
     // Outside the catalogue the rider rule still holds: rider 1 rides the
     // even types from 2 up.
-    const int set = info ? info->headSet : (vehicle % 2 == 0 && vehicle != 0 ? 1 : 2);
+    const int set = info ? info->riderSet : (vehicle % 2 == 0 && vehicle != 0 ? 1 : 2);
     _runHead(set);
 }
 

@@ -125,7 +125,7 @@ void ShopScene::_addBuyButtons() {
 // Name, price and the button of the centre vehicle: price (locked), SELECT
 // (unlocked) or SELECTED (the chosen one).
 void ShopScene::_changeLabel() {
-    if (const VehicleInfo* vehicle = Config::vehicle(currentIndex)) {
+    if (const Vehicle* vehicle = Config::vehicle(currentIndex)) {
         nameLabel->setString(vehicle->shopName);
         menus::fitWidth(nameLabel, kNameRoom);
     }
@@ -143,7 +143,7 @@ void ShopScene::_changeLabel() {
 }
 
 void ShopScene::_playSound() {
-    if (const VehicleInfo* vehicle = Config::vehicle(currentIndex)) menus::playEffect(vehicle->previewSound);
+    if (const Vehicle* vehicle = Config::vehicle(currentIndex)) menus::playEffect(vehicle->previewSound);
 }
 
 bool ShopScene::touchBegan(engine::Touch* touch, engine::Event*) {

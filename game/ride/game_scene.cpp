@@ -3,7 +3,6 @@
 #include "app/key_controls.h"
 #include "ride/game_scene.h"
 
-#include <cstdio>
 
 #include "app/cus_sprite.h"
 #include "app/inapp.h"
@@ -15,8 +14,10 @@
 #include "engine/scene/layer_color.h"
 #include "engine/store/user_default.h"
 #include "menus/menu_panel.h"
+#include "ride/item_kinds.h"
 #include "ride/random_draw.h"
 #include "ride/street_layout.h"
+#include "ride/vehicle_catalogue.h"
 
 namespace lanehop {
 
@@ -84,7 +85,7 @@ void GameScene::_setUp() {
     WAudioControl::getInstance()->playBackgroundMusic("Music_1.mp3", true, nullptr);
 
     // One item of each kind, dropped at once: their pictures are loaded before the first pattern.
-    for (int type = Item::Box; type <= Item::Coin; ++type) engine::RefPtr<Item> warmUp(Item::create(type));
+    for (const ItemKind& kind : kItemKinds) engine::RefPtr<Item> warmUp(Item::create(kind.type));
 
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return touchBegan(touch, event); };
@@ -247,9 +248,8 @@ void GameScene::_buildRider() {
     trackLayer->setRotation(50);
     gameLayer->addChild(trackLayer);
 
-    char shadowFile[64];
-    std::snprintf(shadowFile, sizeof shadowFile, "img_item_%d_shadow.png", vehicle + 1);
-    bikeShadow = engine::Sprite::create(shadowFile);
+    const Vehicle* row = vehicleOf(vehicle);
+    bikeShadow = engine::Sprite::create(row ? row->shadow : kVehicles[0].shadow);
     bikeShadow->setScale(0.3f);
     bikeShadow->setPosition(0, 0);
     trackLayer->addChild(bikeShadow, -2);

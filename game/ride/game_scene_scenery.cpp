@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "ride/game_scene.h"
 #include "ride/random_draw.h"
+#include "ride/vehicle_catalogue.h"
 
 namespace lanehop {
 
@@ -24,7 +25,7 @@ const Storey kStoreys[] = {
     {"roof%d.png", 3, "win_roof%d.png", 6},
 };
 
-// Trail marks laid per call of _createShadow, by vehicle type.
+// Trail marks laid per call of _createShadow; each vehicle's row names its trail.
 struct TrailStyle {
     const char* picture;
     bool numbered;         // "%d": draws its number 1..3, then a tilt of -10..10 degrees
@@ -33,18 +34,20 @@ struct TrailStyle {
     double delay;          // until the next call; 0: the next frame
     bool hangsFromBottom;  // anchor at the bottom centre, opacity 100
 };
-const TrailStyle kShopCart = {"shopcart_%d.png", true, 1, {{0, 3}}, 0.12, false};
-const TrailStyle kWoodCar = {"woodcar_%d.png", true, 1, {{0, 3}}, 0.12, false};
-const TrailStyle kThreeLines = {"trail_mountainboard8.png", false, 3, {{0, 0}, {18, 0}, {36, 0}}, 0.05, false};
-const TrailStyle kFourLines = {"trail_mountainboard8.png", false, 4, {{0, 0}, {0, 6}, {18, 0}, {18, 6}}, 0.05, false};
-const TrailStyle kSixLines = {"trail_mountainboard8.png", false, 6, {{0, 0}, {0, 6}, {18, 0}, {18, 6}, {36, 0}, {36, 6}}, 0.05, false};
-const TrailStyle kHoverGlow = {"trail_seegway_character.png", false, 1, {{-3, -5}}, 0.0, true};
-
-const TrailStyle* const kTrails[] = {
-    &kShopCart, &kSixLines, &kSixLines, &kThreeLines, &kSixLines, &kSixLines, &kSixLines,
-    &kFourLines, &kSixLines, &kWoodCar, &kSixLines, &kHoverGlow, &kFourLines,
+const TrailStyle kTrailStyles[] = {
+    /* ShopCart */ {"shopcart_%d.png", true, 1, {{0, 3}}, 0.12, false},
+    /* WoodCar */ {"woodcar_%d.png", true, 1, {{0, 3}}, 0.12, false},
+    /* ThreeLines */ {"trail_mountainboard8.png", false, 3, {{0, 0}, {18, 0}, {36, 0}}, 0.05, false},
+    /* FourLines */ {"trail_mountainboard8.png", false, 4, {{0, 0}, {0, 6}, {18, 0}, {18, 6}}, 0.05, false},
+    /* SixLines */ {"trail_mountainboard8.png", false, 6, {{0, 0}, {0, 6}, {18, 0}, {18, 6}, {36, 0}, {36, 6}}, 0.05, false},
+    /* HoverGlow */ {"trail_seegway_character.png", false, 1, {{-3, -5}}, 0.0, true},
 };
-constexpr int kTrailTypes = int(sizeof kTrails / sizeof kTrails[0]);
+static_assert(sizeof kTrailStyles / sizeof kTrailStyles[0] == size_t(Trail::Count), "one style for each kind of trail");
+
+const TrailStyle& trailStyle(int type) {
+    const Vehicle* vehicle = vehicleOf(type);
+    return kTrailStyles[size_t(vehicle ? vehicle->trail : Trail::SixLines)];
+}
 
 constexpr double kJumpRecheck = 0.1;  // while airborne, look again this soon
 
@@ -91,8 +94,7 @@ void GameScene::_createShadow() {
 
 // Lays one set of marks under the rider; returns the delay until the next set.
 double GameScene::_layTrail() {
-    const int type = bike->getType();
-    const TrailStyle& style = (type >= 0 && type < kTrailTypes) ? *kTrails[type] : kSixLines;
+    const TrailStyle& style = trailStyle(bike->getType());
     const engine::Color3B tint = _getColor();
     const engine::Vec2 at = bike->getPosition();
     char file[48];

@@ -9,6 +9,7 @@
 #include "engine/actions/action.h"
 #include "menus/menu_panel.h"
 #include "ride/game_scene.h"
+#include "ride/item_kinds.h"
 #include "ride/random_draw.h"
 #include "ride/street_layout.h"
 
@@ -19,8 +20,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 const float kCos50 = std::cos(50 * kPi / 180);
 const float kSin50 = std::sin(50 * kPi / 180);
-
-constexpr int kPiggyBank = 12;  // the vehicle that doubles every coin
 
 // Moves a wrapped tile behind the last one of its strip, keeping strip order.
 template <class T>
@@ -190,9 +189,9 @@ void GameScene::_stepItems() {
 
         const int type = item->getType();
         const bool inRiderLane = (tag == 1 && onLaneOne) || (tag == 2 && !onLaneOne);
-        if (type >= Item::Box && type <= Item::Hole && inRiderLane) {
+        if (isObstacle(type) && inRiderLane) {
             _crash(item);
-        } else if (type == Item::Coin && !inRiderLane && (tag == 1 || tag == 2)) {
+        } else if (isCoin(type) && !inRiderLane && (tag == 1 || tag == 2)) {
             _pickUp(i);
         }
     }
@@ -200,15 +199,15 @@ void GameScene::_stepItems() {
 
 void GameScene::_crash(Item* item) {
     using namespace engine;
-    static const char* const kCrashSounds[] = {"Box_death.mp3", nullptr, "Block_death.mp3", "Trash_death.mp3", "Hole_death.mp3"};
     const int type = item->getType();
+    const ItemKind* kind = itemKindOf(type);
 
     isAlive = false;
     _captionScene();
-    if (type == Item::Car)
-        play(randomBelow(2) == 0 ? "Death_car.mp3" : "Car_death.mp3");
-    else
-        play(kCrashSounds[type]);
+    if (kind && kind->otherCrashSound)
+        play(randomBelow(2) == 0 ? kind->crashSound : kind->otherCrashSound);
+    else if (kind && kind->crashSound)
+        play(kind->crashSound);
     baseSpeed = 0;
     speedEasing = 2.0f;
     speed = 0;
@@ -240,7 +239,8 @@ void GameScene::_crash(Item* item) {
 void GameScene::_pickUp(size_t index) {
     using namespace engine;
     play("Coin.mp3");
-    coins += bike->getType() == kPiggyBank ? 2 : 1;
+    const Vehicle* vehicle = vehicleOf(bike->getType());
+    coins += vehicle && vehicle->doublesCoins ? 2 : 1;
     RefPtr<Item> coin = items[index];
     items.erase(items.begin() + long(index));
     coin->runAction(Sequence::create(DelayTime::create(0.5), MoveTo::create(0.7, Vec2(100, 630))));

@@ -1,35 +1,13 @@
-// Item: each type's pictures and break reaction.
+// Item: each type's pictures (its row of ride/item_kinds.h) and break reaction.
 #include "ride/item.h"
 
 #include "app/w_support.h"
 #include "engine/actions/action.h"
 #include "engine/scene/sprite_frame.h"
+#include "ride/item_kinds.h"
 #include "ride/random_draw.h"
 
 namespace lanehop {
-
-namespace {
-
-struct ItemLook {
-    const char* picture;  // a box draws between two
-    const char* shadow;   // none for holes and coins
-    // Shadow centre in the item's frame: (width / 2 + shadowDx, height * shadowHeightShare + shadowDy).
-    float shadowDx, shadowHeightShare, shadowDy;
-    const char* topPart;  // the car's hood, the hole's cap
-    engine::Vec2 topAt;
-};
-
-const ItemLook kLooks[] = {
-    {"obs_box1.png", "obs_box_shadow.png", 30, 0.0f, 6, nullptr, {}},
-    {"obs_car.png", "obs_car_shadow.png", 30, 0.0f, 20, "obs_car_hood.png", {122, 63}},
-    {"obs_roadblock.png", "obs_roadblock_shadow.png", 5, 0.5f, -22, nullptr, {}},
-    {"obs_trashbin.png", "obs_trashbin_shadow.png", 30, 0.0f, 22, nullptr, {}},
-    {"obst_hole.png", nullptr, 0, 0.0f, 0, "obs_hole_cap.png", {200, 0}},
-    {"coin1.png", nullptr, 0, 0.0f, 0, nullptr, {}},
-};
-constexpr int kTypeCount = int(sizeof kLooks / sizeof kLooks[0]);
-
-}  // namespace
 
 Item* Item::create(int type) {
     auto* item = new Item(type);
@@ -38,10 +16,11 @@ Item* Item::create(int type) {
 }
 
 void Item::setUp() {
-    // Only 0..5 are ever passed; any other code takes the first row rather than reading past the table.
-    const ItemLook& look = kLooks[(type >= 0 && type < kTypeCount) ? type : 0];
+    // Only the table's codes are ever passed; any other code takes the first row rather than reading past it.
+    const ItemKind* row = itemKindOf(type);
+    const ItemKind& look = row ? *row : kItemKinds[0];
     const char* picture = look.picture;
-    if (type == Box) picture = randomBelow(2) == 0 ? "obs_box1.png" : "obs_box2.png";
+    if (row && row->otherPicture) picture = randomBelow(2) == 0 ? look.picture : look.otherPicture;
     initWithFile(picture);
     if (type == Coin) runAction(engine::RepeatForever::create(WSupport::createAnimateFrom("coin%d.png", 1, 6, 0.1f)));
 
@@ -58,7 +37,7 @@ void Item::setUp() {
     addChild(topPart, 1);
     if (look.topPart) {
         topPart->setSpriteFrame(engine::SpriteFrame::create(look.topPart));
-        topPart->setPosition(look.topAt);
+        topPart->setPosition(look.topAt.x, look.topAt.y);
     }
 }
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ride/vehicle_catalogue.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,12 +28,16 @@ fs::path packageDir() {
     return dir ? fs::path(dir) : fs::path();
 }
 
-// The picture list the baker draws from (blank lines and # comments skipped).
+// The picture list the baker draws from (blank lines and # comments skipped),
+// with the vehicles' pictures the catalogue names.
 std::set<std::string> manifestNames() {
     std::ifstream in(fs::path(LANEHOP_SOURCE_DIR) / "assets" / "pictures.txt");
     std::set<std::string> names;
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#') names.insert(line);
+    for (const lanehop::Vehicle& v : lanehop::kVehicles)
+        for (const char* name : {v.body, v.overlay1.picture, v.overlay2.picture, v.lock, v.shadow})
+            if (name) names.insert(name);
     return names;
 }
 
@@ -47,8 +53,7 @@ const std::map<std::string, std::vector<std::pair<int, int>>>& seriesRanges() {
         {"home_char2_%d.png", {{1, 6}}},    {"final_head1_%d.png", {{1, 5}}},
         {"final_head2_%d.png", {{1, 5}}},   {"text%d.png", {{1, 4}}},
         {"text_tail%d.png", {{1, 4}}},      {"shopcart_%d.png", {{1, 3}}},
-        {"woodcar_%d.png", {{1, 3}}},       {"img_item_%d_shadow.png", {{1, 13}}},
-        {"img_item_%d_lock.png", {{2, 13}}},
+        {"woodcar_%d.png", {{1, 3}}},
     };
     return ranges;
 }
@@ -120,9 +125,12 @@ protected:
 TEST_F(Pictures, ListAndGameSourcesNameTheSeriesInFull) {
     const std::set<std::string> listed = manifestNames();
     EXPECT_GE(listed.size(), 200u);
-    for (const char* name : {"coin6.png", "confetti3_6.png", "img_item_13_shadow.png", "img_item_2_lock.png",
-                             "fore_bush0.png", "final_head1_5.png", "win_roof6.png", "menu_icon_replay.png"})
+    for (const char* name : {"coin6.png", "confetti3_6.png", "fore_bush0.png", "final_head1_5.png", "win_roof6.png",
+                             "menu_icon_replay.png"})
         EXPECT_TRUE(listed.count(name)) << name << " is missing from assets/pictures.txt";
+    const std::string last = std::to_string(lanehop::kVehicleCount);
+    EXPECT_TRUE(listed.count("img_item_" + last + "_shadow.png")) << "the last vehicle's shadow";
+    EXPECT_TRUE(listed.count("img_item_2_lock.png")) << "the first vehicle for sale is locked at first";
     EXPECT_FALSE(listed.count("img_item_1_lock.png")) << "the free cart has no locked look";
     EXPECT_FALSE(picturesNamedInGame().empty());
 }
@@ -197,20 +205,14 @@ TEST_F(Pictures, BottomRowIconsFitTheirRowAndSpacing) {
     }
 }
 
-const char* const kVehicles[] = {"shoppingcart_1.png", "mountainboard.png", "beertank.png", "scooter_1.png",
-                                 "pony.png",           "longboard.png",     "dirtbuggy_1.png", "seegway_1.png",
-                                 "banana.png",         "woodencar_1.png",   "bathtub_1.png",   "hoverboard.png",
-                                 "piggybank.png"};
-
 TEST_F(Pictures, VehiclesAreDrawnAtThreeTimesRideSizeAndLocksMatchThem) {
-    for (int type = 0; type < 13; ++type) {
-        const Size v = pictureSize(kVehicles[type]);
-        EXPECT_TRUE(v.w >= 300 && v.w <= 450) << kVehicles[type] << " is " << v.w << " wide";
-        if (type == 0) continue;  // the free cart has no locked look
-        const std::string lock = "img_item_" + std::to_string(type + 1) + "_lock.png";
-        const Size l = pictureSize(lock);
+    for (const lanehop::Vehicle& vehicle : lanehop::kVehicles) {
+        const Size v = pictureSize(vehicle.body);
+        EXPECT_TRUE(v.w >= 300 && v.w <= 450) << vehicle.body << " is " << v.w << " wide";
+        if (!vehicle.lock) continue;  // the free cart has no locked look
+        const Size l = pictureSize(vehicle.lock);
         EXPECT_TRUE(l.w == v.w && l.h == v.h)
-            << lock << " is " << l.w << " x " << l.h << ", " << kVehicles[type] << " " << v.w << " x " << v.h;
+            << vehicle.lock << " is " << l.w << " x " << l.h << ", " << vehicle.body << " " << v.w << " x " << v.h;
     }
 }
 

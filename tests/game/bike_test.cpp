@@ -6,6 +6,7 @@
 
 #include "backend/headless/headless_runner.h"
 #include "ride/bike.h"
+#include "ride/vehicle_catalogue.h"
 #include "ride_fixture.h"
 
 using namespace lanehop;
@@ -150,7 +151,7 @@ TEST_F(BikeTest, PonyToDirtBuggyLeavesNoPonyPartAndNoTurn) {
 }
 
 TEST_F(BikeTest, TypesOutsideTheRangeHideThePartsAndKeepTheRestOfTheLook) {
-    for (int outside : {13, -1}) {
+    for (int outside : {kVehicleCount, -1}) {
         engine::RefPtr<Bike> bike(Bike::create(7));
         bike->setType(outside);
         EXPECT_EQ(bike->getType(), outside);

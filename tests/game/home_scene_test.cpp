@@ -10,6 +10,7 @@
 #include "app/saved_keys.h"
 #include "engine/base/log.h"
 #include "menu_fixture.h"
+#include "menus/config.h"
 #include "ride/game_scene.h"
 
 using namespace lanehop;
@@ -46,8 +47,10 @@ TEST_F(HomeSceneTest, ArrowsAndAnimatedRiderFollowTheShownVehicle) {
         int type;
         bool back, next, firstAnimated;
     };
+    const int last = Config::kVehicleCount - 1;
+    auto ridden = [](int type) { return Config::vehicle(type)->riderSet == 1; };
     const Case cases[] = {{0, false, true, false}, {1, true, true, false}, {4, true, true, true},
-                          {11, true, true, false}, {12, true, false, true}};
+                          {last - 1, true, true, ridden(last - 1)}, {last, true, false, ridden(last)}};
     for (const Case& c : cases) {
         HomeScene* home = openOn(c.type);
         EXPECT_EQ(T::backArrow(home)->isVisible(), c.back) << c.type;
@@ -62,7 +65,7 @@ TEST_F(HomeSceneTest, SwipeAgainstTheEndsChangesNothingAndIsSilent) {
         int type;
         float dx;
     };
-    for (const Case& c : {Case{0, 200}, Case{12, -200}}) {
+    for (const Case& c : {Case{0, 200}, Case{Config::kVehicleCount - 1, -200}}) {
         HomeScene* home = openOn(c.type);
         drag({kStartX + 200, 250}, {{kStartX + 200 + c.dx, 250}});
         EXPECT_EQ(shownType(home), c.type);

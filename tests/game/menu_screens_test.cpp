@@ -14,6 +14,7 @@
 #include "engine/base/types.h"
 #include "engine/render/texture.h"
 #include "menu_fixture.h"
+#include "menus/config.h"
 
 using namespace lanehop;
 
@@ -134,7 +135,7 @@ TEST_F(MenuScreensTest, ShopPanelOrder) {
     for (const PanelRow& r : {row("menu_icon_play.png", 0, {800, 180}), row("menu_icon_back.png"), row("menu_coin.png"),
                               row("\"0\"")})
         rows.push_back(r);
-    for (int i = 0; i < 13; ++i) rows.push_back(row("Bike", 50, {800 + 310.0f * i, 518}));
+    for (int i = 0; i < Config::kVehicleCount; ++i) rows.push_back(row("Bike", 50, {800 + 310.0f * i, 518}));
     rows.push_back(row("banner_btn_selected.png", 0, {800, 350}));  // vehicle 0 is the chosen one
     rows.push_back(row("banner_btn_price.png", 0, {800, 350}));
     expectPanel(T::panel(shop), rows);

@@ -9,6 +9,7 @@
 
 #include "app/saved_keys.h"
 #include "engine/input/touch.h"
+#include "ride/vehicle_catalogue.h"
 #include "ride_fixture.h"
 
 using namespace lanehop;
@@ -18,6 +19,14 @@ namespace {
 using engine::Vec2;
 using ridetest::pictureOf;
 using ridetest::store;
+
+// The one vehicle that doubles every coin, found in the catalogue.
+constexpr int coinDoubler() {
+    for (const Vehicle& v : kVehicles)
+        if (v.doublesCoins) return v.type;
+    return -1;
+}
+constexpr int kCoinDoubler = coinDoubler();
 
 class RideStepTest : public ridetest::RideTest {
 protected:
@@ -192,7 +201,7 @@ TEST_F(RideStepTest, HoleSwallowsTheRiderAndFlipsItsCap) {
 }
 
 TEST_F(RideStepTest, SeveralCoinsInOneFrameAreAllTakenAndFlyToTheIcon) {
-    for (int vehicle : {0, 12}) {
+    for (int vehicle : {0, kCoinDoubler}) {
         store().setIntegerForKey(keys::SELECT, vehicle);
         GameScene* ride = startRide(1);
         withoutPatterns(ride);
@@ -203,7 +212,7 @@ TEST_F(RideStepTest, SeveralCoinsInOneFrameAreAllTakenAndFlyToTheIcon) {
         engine::RefPtr<Item> other(place(ride, Item::Coin, {0, 0}, 1));  // drawn in this lane's twin: left alone
         runner.step(1);
         EXPECT_TRUE(ride->isAlive);
-        EXPECT_EQ(ride->coins, vehicle == 12 ? 6 : 3) << vehicle;
+        EXPECT_EQ(ride->coins, vehicle == kCoinDoubler ? 6 : 3) << vehicle;
         EXPECT_EQ(plays("Coin.mp3"), 3);
         ASSERT_EQ(ride->items.size(), 1u);
         EXPECT_EQ(ride->items[0], other);

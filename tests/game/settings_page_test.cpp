@@ -7,6 +7,7 @@
 
 #include "app/saved_keys.h"
 #include "menu_fixture.h"
+#include "menus/config.h"
 
 using namespace lanehop;
 
@@ -177,11 +178,11 @@ TEST_F(SettingsPageTest, HomeHidesItsArrowsWhileOpen) {
 TEST_F(SettingsPageTest, ShopHidesItsVehiclesAndLiftsItsTopRowWhileOpen) {
     auto* shop = ShopScene::scene(-1);
     const Probe p = open({"shop", [shop] { return probe(shop); }});
-    for (int i = 0; i < 13; ++i) EXPECT_FALSE(T::vehicle(shop, i)->isVisible()) << i;
+    for (int i = 0; i < Config::kVehicleCount; ++i) EXPECT_FALSE(T::vehicle(shop, i)->isVisible()) << i;
     for (engine::Node* node : T::topGroup(shop)) EXPECT_EQ(node->getOpacity(), 0);
     tap(onScreen(p.settingButton));
     runner.stepSeconds(0.3);
-    for (int i = 0; i < 13; ++i) EXPECT_TRUE(T::vehicle(shop, i)->isVisible()) << i;
+    for (int i = 0; i < Config::kVehicleCount; ++i) EXPECT_TRUE(T::vehicle(shop, i)->isVisible()) << i;
     for (engine::Node* node : T::topGroup(shop)) EXPECT_EQ(node->getOpacity(), 255);
     for (WButton* control : {p.page->soundSwitch, p.page->musicSwitch, p.page->feedbackButton})
         EXPECT_FALSE(control->isVisible());  // hidden after the first close

@@ -86,7 +86,7 @@ TEST_F(ShopSceneTest, OpensOnTheChosenOrTheGivenVehicle) {
         EXPECT_EQ(T::selectLabel(shop)->getString(), c.selectText);
         EXPECT_EQ(T::priceLabel(shop)->getString(), c.price);
         EXPECT_EQ(audio().playedFiles().size(), 0u);  // the preview played as it opened
-        for (int i = 0; i < 13; ++i) {
+        for (int i = 0; i < Config::kVehicleCount; ++i) {
             EXPECT_EQ(T::vehicle(shop, i)->getPosition(), Vec2(800 + 310.0f * (i - c.centre), 518)) << i;
             EXPECT_EQ(T::vehicle(shop, i)->getScale(), i == c.centre ? 1.0f : 0.5f) << i;
         }
@@ -120,7 +120,7 @@ TEST_F(ShopSceneTest, StepMovesEveryVehicleAndRefreshes) {
     EXPECT_EQ(audio().playedFiles(), (std::vector<std::string>{"Slider_1.mp3", "Dirt_buggy.mp3"}));
     runner.stepSeconds(0.25);
     EXPECT_EQ(T::nameLabel(shop)->getString(), "DIRT BUGGY");
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < Config::kVehicleCount; ++i) {
         EXPECT_EQ(T::vehicle(shop, i)->getPosition(), Vec2(800 + 310.0f * (i - 6), 518)) << i;
         EXPECT_EQ(T::vehicle(shop, i)->getScale(), i == 6 ? 1.0f : 0.5f) << i;
     }
@@ -131,7 +131,7 @@ TEST_F(ShopSceneTest, SwipesFasterThanTheStepStayOnTheGrid) {
     for (int n = 0; n < 3; ++n) swipe(-100);  // three steps 3 frames apart
     runner.stepSeconds(0.3);
     ASSERT_EQ(T::currentIndex(shop), 8);
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(T::vehicle(shop, i)->getPosition(), Vec2(800 + 310.0f * (i - 8), 518)) << i;
+    for (int i = 0; i < Config::kVehicleCount; ++i) EXPECT_EQ(T::vehicle(shop, i)->getPosition(), Vec2(800 + 310.0f * (i - 8), 518)) << i;
 }
 
 TEST_F(ShopSceneTest, SwipeAgainstTheEndsOnlyClicks) {

@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> names;
   if (!baker::readManifest(argv[2], names)) return 1;
+  baker::addVehiclePictureNames(names);
   const baker::PictureList pictures = allPictures();
   if (!baker::matchesManifest(pictures, names)) return 1;
 

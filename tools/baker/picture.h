@@ -34,4 +34,8 @@ void addMenuPictures(PictureList& list);
 void addPanelPictures(PictureList& list);
 void addTitlePictures(PictureList& list);
 
+// The names of the vehicles' pictures, from the vehicle catalogue: the picture
+// list (assets/pictures.txt) leaves them out.
+void addVehiclePictureNames(std::vector<std::string>& names);
+
 }  // namespace baker

@@ -1,4 +1,5 @@
-// The thirteen vehicles: each one's picture, its extra parts, its lock
+// The vehicles of the catalogue (ride/vehicle_catalogue.h, which names the
+// pictures): each one's picture, its extra parts, its lock
 // picture (a dark silhouette of the whole vehicle, the same size as the
 // vehicle picture, since both stand at the same body position) and its ground
 // shadow. Vehicles are shown at a scale of 0.3 in the ride, so they are drawn
@@ -10,63 +11,78 @@
 
 #include "draw.h"
 #include "picture.h"
+#include "ride/vehicle_catalogue.h"
 #include "vehicle_art.h"
 
 namespace baker {
 
 namespace {
 
-// A part drawn over the vehicle; offset is where its canvas's top-left
-// corner lies on the vehicle's canvas (for the lock's silhouette).
-struct Part {
-  const char* name;
+// A part drawn over the vehicle (its catalogue row's overlay of the same
+// place names it); offset is where its canvas's top-left corner lies on the
+// vehicle's canvas (for the lock's silhouette).
+struct PartArt {
   int width, height;
-  void (*draw)(cairo_t*);
+  void (*draw)(cairo_t*);  // none: the vehicle has no such part
   double offsetX, offsetY;
   bool inSilhouette;
 };
 
-struct Vehicle {
-  int number;  // type code + 1, as in the lock and shadow names
-  const char* name;
+constexpr PartArt kNoPart = {0, 0, nullptr, 0, 0, false};
+
+// How a vehicle is drawn; the names of its pictures are in its catalogue row.
+struct VehicleArt {
   int width, height;
   void (*draw)(cairo_t*);
-  std::vector<Part> parts;
+  PartArt parts[2];  // overlay1, overlay2
 };
 
-const std::vector<Vehicle>& vehicles() {
-  static const std::vector<Vehicle> table = {
-      {1, "shoppingcart_1.png", 340, 250, drawShoppingCart,
-       {{"shoppingcart_2.png", 340, 160, drawShoppingCartFront, 0, 0, true}}},
-      {2, "mountainboard.png", 400, 110, drawMountainboard, {}},
-      {3, "beertank.png", 420, 230, drawBeerTank, {}},
-      {4, "scooter_1.png", 360, 360, drawScooter, {{"scooter_2.png", 90, 560, drawScooterFlag, 0, 0, false}}},
-      {5, "pony.png", 440, 360, drawPony,
-       {{"pony_knight1.png", 100, 120, drawKnightShield, 0, 0, false},
-        {"pony_knight2.png", 300, 44, drawKnightLance, 0, 0, false}}},
-      {6, "longboard.png", 440, 80, drawLongboard, {}},
-      {7, "dirtbuggy_1.png", 440, 300, drawBuggyRear,
-       {{"dirtbuggy_2.png", 440, 300, drawBuggyFront, 0, 0, true},
-        {"dirtbuggy_3.png", 70, 70, drawBuggyBadge, 170 - 35, 300 - 107 - 35, true}}},
-      {8, "seegway_1.png", 300, 300, drawSeegwayBase,
-       {{"seegway_2.png", 300, 300, drawSeegwayColumn, 0, 0, true},
-        {"seegway_3.png", 70, 70, drawSeegwayHub, 175 - 35, 300 - 65 - 35, true}}},
-      {9, "banana.png", 440, 200, drawBanana, {}},
-      {10, "woodencar_1.png", 440, 230, drawWoodenCarBack,
-       {{"woodencar_2.png", 440, 230, drawWoodenCarFront, 0, 0, true}}},
-      {11, "bathtub_1.png", 420, 260, drawBathtubBack, {{"bathtub_2.png", 420, 260, drawBathtubFront, 0, 0, true}}},
-      {12, "hoverboard.png", 420, 90, drawHoverboard, {}},
-      {13, "piggybank.png", 420, 300, drawPiggyBank, {}},
-  };
-  return table;
+// One per row of the vehicle catalogue, in its order.
+constexpr VehicleArt kVehicleArt[] = {
+    {340, 250, drawShoppingCart, {{340, 160, drawShoppingCartFront, 0, 0, true}, kNoPart}},
+    {400, 110, drawMountainboard, {kNoPart, kNoPart}},
+    {420, 230, drawBeerTank, {kNoPart, kNoPart}},
+    {360, 360, drawScooter, {{90, 560, drawScooterFlag, 0, 0, false}, kNoPart}},
+    {440, 360, drawPony, {{100, 120, drawKnightShield, 0, 0, false}, {300, 44, drawKnightLance, 0, 0, false}}},
+    {440, 80, drawLongboard, {kNoPart, kNoPart}},
+    {440, 300, drawBuggyRear,
+     {{440, 300, drawBuggyFront, 0, 0, true}, {70, 70, drawBuggyBadge, 170 - 35, 300 - 107 - 35, true}}},
+    {300, 300, drawSeegwayBase,
+     {{300, 300, drawSeegwayColumn, 0, 0, true}, {70, 70, drawSeegwayHub, 175 - 35, 300 - 65 - 35, true}}},
+    {440, 200, drawBanana, {kNoPart, kNoPart}},
+    {440, 230, drawWoodenCarBack, {{440, 230, drawWoodenCarFront, 0, 0, true}, kNoPart}},
+    {420, 260, drawBathtubBack, {{420, 260, drawBathtubFront, 0, 0, true}, kNoPart}},
+    {420, 90, drawHoverboard, {kNoPart, kNoPart}},
+    {420, 300, drawPiggyBank, {kNoPart, kNoPart}},
+};
+static_assert(sizeof kVehicleArt / sizeof kVehicleArt[0] == size_t(lanehop::kVehicleCount),
+              "one drawing for each row of the vehicle catalogue");
+
+// Each catalogue overlay has a drawing and each drawing an overlay.
+constexpr bool partsMatchOverlays() {
+  for (int i = 0; i < lanehop::kVehicleCount; ++i) {
+    const lanehop::Vehicle& row = lanehop::kVehicles[i];
+    const VehicleArt& art = kVehicleArt[i];
+    if ((row.overlay1.picture != nullptr) != (art.parts[0].draw != nullptr)) return false;
+    if ((row.overlay2.picture != nullptr) != (art.parts[1].draw != nullptr)) return false;
+  }
+  return true;
 }
+static_assert(partsMatchOverlays(), "a vehicle's drawn parts are the overlays of its catalogue row");
+
+// A vehicle as the baker sees it: its row and its drawing.
+struct Vehicle {
+  const lanehop::Vehicle& row;
+  const VehicleArt& art;
+  const char* partName(int i) const { return i == 0 ? row.overlay1.picture : row.overlay2.picture; }
+};
 
 // The whole vehicle as one shape: its picture and the parts that belong to
 // its outline (not the knight's gear or the pennant).
 void drawWhole(cairo_t* cr, const Vehicle& v) {
-  v.draw(cr);
-  for (const Part& p : v.parts) {
-    if (!p.inSilhouette) continue;
+  v.art.draw(cr);
+  for (const PartArt& p : v.art.parts) {
+    if (!p.draw || !p.inSilhouette) continue;
     cairo_save(cr);
     cairo_translate(cr, p.offsetX, p.offsetY);
     p.draw(cr);
@@ -101,31 +117,38 @@ void padlock(cairo_t* cr, double cx, double cy, double size) {
 // home screen's arrows), with a padlock on it.
 void lockedLook(cairo_t* cr, const Vehicle& v) {
   constexpr double kLockedScale = 0.8;
+  const int width = v.art.width, height = v.art.height;
   cairo_save(cr);
-  cairo_translate(cr, v.width / 2.0, v.height);
+  cairo_translate(cr, width / 2.0, height);
   cairo_scale(cr, kLockedScale, kLockedScale);
-  cairo_translate(cr, -v.width / 2.0, -v.height);
+  cairo_translate(cr, -width / 2.0, -height);
   silhouette(cr, hex(0x3A3160), [&] { drawWhole(cr, v); });
   cairo_restore(cr);
-  const double size = std::min(v.width, v.height) * 0.32;
-  padlock(cr, v.width / 2.0, v.height * 0.55, std::max(40.0, size));
+  const double size = std::min(width, height) * 0.32;
+  padlock(cr, width / 2.0, height * 0.55, std::max(40.0, size));
 }
 
 }  // namespace
 
 void addVehiclePictures(PictureList& list) {
-  for (const Vehicle& v : vehicles()) {
-    list.push_back({v.name, v.width, v.height, v.draw});
-    for (const Part& p : v.parts) list.push_back({p.name, p.width, p.height, p.draw});
-    const std::string number = std::to_string(v.number);
-    if (v.number > 1) {
-      list.push_back({"img_item_" + number + "_lock.png", v.width, v.height, [&v](cairo_t* cr) {
-                        lockedLook(cr, v);
-                      }});
+  for (int type = 0; type < lanehop::kVehicleCount; ++type) {
+    const Vehicle v{lanehop::kVehicles[type], kVehicleArt[type]};
+    list.push_back({v.row.body, v.art.width, v.art.height, v.art.draw});
+    for (int i = 0; i < 2; ++i) {
+      const PartArt& p = v.art.parts[i];
+      if (p.draw) list.push_back({v.partName(i), p.width, p.height, p.draw});
     }
-    const int w = v.width + 40, h = 90;
-    list.push_back({"img_item_" + number + "_shadow.png", w, h,
+    if (v.row.lock) list.push_back({v.row.lock, v.art.width, v.art.height, [v](cairo_t* cr) { lockedLook(cr, v); }});
+    const int w = v.art.width + 40, h = 90;
+    list.push_back({v.row.shadow, w, h,
                     [w](cairo_t* cr) { groundShadow(cr, w / 2.0, h / 2.0, w / 2.0 - 2, h / 2.0 - 2, 0.45); }});
+  }
+}
+
+void addVehiclePictureNames(std::vector<std::string>& names) {
+  for (const lanehop::Vehicle& row : lanehop::kVehicles) {
+    for (const char* name : {row.body, row.overlay1.picture, row.overlay2.picture, row.lock, row.shadow})
+      if (name) names.push_back(name);
   }
 }
 
