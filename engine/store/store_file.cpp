@@ -51,6 +51,21 @@ bool readUpTo(int fd, size_t limit, std::string& text) {
     return true;
 }
 
+// Writes bytes to a new file name, durably. The errno of the failure when
+// false; EEXIST when name is taken.
+bool writeNew(const std::string& name, const std::string& bytes) {
+    int out = createExclusive(name);
+    if (out < 0) return false;
+    bool ok = writeAll(out, bytes.data(), bytes.size()) && ::fsync(out) == 0;
+    int saved = errno;
+    ok = ::close(out) == 0 && ok;
+    if (!ok) {
+        ::unlink(name.c_str());
+        errno = saved == EEXIST ? EIO : saved;
+    }
+    return ok;
+}
+
 // Copies src to a new file dst (for file systems without hard links). The
 // errno of the failure when false; EEXIST when dst is taken.
 bool copyTo(const std::string& src, const std::string& dst) {
@@ -133,9 +148,11 @@ ReadResult read(const std::string& path, Contents& contents) {
     ::close(fd);
     if (!ok) return ReadResult::Unreadable;
 
+    contents.bytes = text;
     if (text.size() > kMaxBytes) {
         // The rest is not read at all: it counts as one damage, and the
         // line cut in two is dropped with it.
+        contents.truncated = true;
         text.resize(kMaxBytes);
         text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
         ++contents.damagedLines;
@@ -160,12 +177,13 @@ std::string text(const Values& values) {
     return lines;
 }
 
-bool keepAside(const std::string& path, std::string& keptAs, std::string& why) {
+// Tries `keep` on "PATH.damaged", "PATH.damaged.2", ... until a name is
+// free; keep fails with EEXIST on a taken name.
+template <class Keep>
+bool keepUnderFreeName(const std::string& path, Keep keep, std::string& keptAs, std::string& why) {
     for (int n = 1; n <= kMaxKeptCopies; ++n) {
         std::string name = path + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");
-        // A second name for the same bytes: nothing is copied, and link
-        // never replaces an existing name.
-        if (::link(path.c_str(), name.c_str()) == 0 || (errno != EEXIST && copyTo(path, name))) {
+        if (keep(name)) {
             syncFolderOf(path);
             keptAs = name;
             return true;
@@ -173,6 +191,22 @@ bool keepAside(const std::string& path, std::string& keptAs, std::string& why) {
         if (errno != EEXIST) return why = std::strerror(errno), false;
     }
     return why = std::to_string(kMaxKeptCopies) + " damaged copies are kept already", false;
+}
+
+bool keepAside(const std::string& path, std::string& keptAs, std::string& why) {
+    return keepUnderFreeName(
+        path,
+        [&path](const std::string& name) {
+            // A second name for the same bytes: nothing is copied, and link
+            // never replaces an existing name.
+            return ::link(path.c_str(), name.c_str()) == 0 || (errno != EEXIST && copyTo(path, name));
+        },
+        keptAs, why);
+}
+
+bool keepAside(const std::string& path, const std::string& bytes, std::string& keptAs, std::string& why) {
+    return keepUnderFreeName(
+        path, [&bytes](const std::string& name) { return writeNew(name, bytes); }, keptAs, why);
 }
 
 }  // namespace store_file

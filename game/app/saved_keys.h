@@ -2,6 +2,7 @@
 // key-value store. Each read names its own default where it reads.
 #pragma once
 
+#include <climits>
 #include <string>
 
 #include "engine/store/user_default.h"
@@ -23,16 +24,13 @@ constexpr const char* BEST = "KEY_BEST";        // int, best score ever
 // "KEY_UNLOCK_%d": bool, whether that vehicle is unlocked.
 inline std::string unlock(int vehicle) { return "KEY_UNLOCK_" + std::to_string(vehicle); }
 
-// Coins and scores stop here, far beyond any real play and far below where
-// a sum could overflow.
-constexpr int kMostCoins = 999999999;
-constexpr int kMostScore = 999999999;
 constexpr int kAmbienceCount = 5;  // street ambiences 0..4
 
 // The integer keys as the game reads them: a value outside its range is
-// damage of that key and reads as the default.
-inline int money() { return engine::UserDefault::get().getIntegerForKey(MONEY, 0, 0, kMostCoins); }
-inline int best() { return engine::UserDefault::get().getIntegerForKey(BEST, 0, 0, kMostScore); }
+// damage of that key and reads as the default. Coins and the best score
+// are never negative, and any int the store holds above that is theirs.
+inline int money() { return engine::UserDefault::get().getIntegerForKey(MONEY, 0, 0, INT_MAX); }
+inline int best() { return engine::UserDefault::get().getIntegerForKey(BEST, 0, 0, INT_MAX); }
 inline int selected() { return engine::UserDefault::get().getIntegerForKey(SELECT, 0, 0, Config::kVehicleCount - 1); }
 inline int ambience() { return engine::UserDefault::get().getIntegerForKey(STATE, 0, 0, kAmbienceCount - 1); }
 

@@ -3,6 +3,7 @@
 #include "menus/score_scene.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "app/cus_sprite.h"
@@ -215,13 +216,16 @@ void ScoreScene::_addPhoto(engine::Sprite* frame) {
 }
 
 void ScoreScene::setMoney(int coins) {
-    const long long sum = (long long)keys::money() + coins;
-    store().setIntegerForKey(keys::MONEY, int(std::clamp<long long>(sum, 0, keys::kMostCoins)));
+    // The sum stops at the int's top instead of wrapping, and a ride never
+    // takes coins away.
+    const int saved = keys::money();
+    const long long sum = (long long)saved + std::max(coins, 0);
+    store().setIntegerForKey(keys::MONEY, int(std::min<long long>(sum, INT_MAX)));
 }
 
 void ScoreScene::setScore(int score) {
     scoreLabel->setString(std::to_string(score));
-    score = std::clamp(score, 0, keys::kMostScore);
+    score = std::max(score, 0);
     int best = keys::best();
     if (best < score) {
         // The recording switch, not the sound switch, decides this sound.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,7 +59,8 @@ TEST(FileWriter, WritesLandInTheOrderAskedAndTheirOutcomesComeInThatOrder) {
         EXPECT_TRUE(outcomes.ok[size_t(i)]) << outcomes.errors[size_t(i)];
         EXPECT_EQ(outcomes.threads[size_t(i)], std::this_thread::get_id()) << "an outcome on the writer's thread";
     }
-    EXPECT_FALSE(std::filesystem::exists(folder / "a.txt.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path() << " left behind";
 }
 
 TEST(FileWriter, OutcomesWaitForTheMainThreadToAskForThem) {
@@ -103,12 +105,12 @@ struct FailingCase {
 
 const FailingCase kFailing[] = {
     {"no such folder", [](const TempFolder& f) { return f / "gone/save.txt"; }, "No such file or directory"},
-    {"a folder in the temporary file's place",
+    {"a file in the folder's place",
      [](const TempFolder& f) {
-         mkdir((f / "save.txt.tmp").c_str(), 0755);
-         return f / "save.txt";
+         std::ofstream(f / "plain") << "x";
+         return f / "plain/save.txt";
      },
-     "cannot write"},
+     "Not a directory"},
     {"a folder in the file's place",
      [](const TempFolder& f) {
          mkdir((f / "save.txt").c_str(), 0755);

@@ -10,20 +10,24 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "engine/files/atomic_file.h"
 #include "engine/files/file_utils.h"
 #include "engine/runner/engine.h"
 #include "engine/store/user_default.h"
 #include "tests/support/picture_files.h"
+#include "tests/support/writes_fail.h"
 
 using engine::FileUtils;
 using engine::LogId;
 using engine::UserDefault;
 using testing_pictures::LogCapture;
 using testing_pictures::TempFolder;
+using testing_support::WritesFail;
 
 namespace {
 
@@ -183,6 +187,91 @@ TEST_F(StoreTest, ADamagedSaveThatCannotBeKeptAsideIsNeverWrittenOver) {
     EXPECT_FALSE(exists(path + ".damaged.101"));
 }
 
+// Damage found by a read after the session has saved (a switch where the
+// coins belong, read only once the ride ends): the kept copy holds the
+// file's bytes as they were read, not the session's.
+TEST_F(StoreTest, DamageFoundAfterSavesKeepsTheFileAsItWasReadByteForByte) {
+    const std::string path = folder.path("save.txt");
+    const std::string texts[] = {"KEY_MONEY = true\nKEY_BEST = 40\n", "KEY_BEST=40\r\n\nKEY_MONEY   =   true\n"};
+    for (const std::string& text : texts) {
+        for (const char* name : {"save.txt.damaged", "save.txt.damaged.2"}) std::remove(folder.path(name).c_str());
+        writeFile(path, text);
+        store().reload();
+        store().setIntegerForKey("KEY_SELECT", 0);
+        store().setIntegerForKey("KEY_STATE", 1);
+        store().flush();
+        LogCapture log;
+        EXPECT_EQ(store().getIntegerForKey("KEY_MONEY", 5), 5);
+        EXPECT_EQ(store().getBoolForKey("KEY_BEST", true), true);  // a second damage of the same reading
+        EXPECT_EQ(readFile(path + ".damaged"), text);
+        EXPECT_FALSE(exists(path + ".damaged.2")) << "the reading is kept once";
+        EXPECT_EQ(log.count(LogId::SaveDamaged), 2);
+        store().flush();
+        EXPECT_EQ(readFile(path), "KEY_SELECT = 0\nKEY_STATE = 1\n");
+    }
+}
+
+// A save that cannot be read: the session goes on in save.txt.session, and
+// the next session (the save still unreadable) goes on from it instead of
+// writing its defaults over it. A session file that cannot be read either
+// is passed over.
+TEST_F(StoreTest, EachSessionBesideAnUnreadableSaveGoesOnFromTheLastOne) {
+    const std::string path = folder.path("save.txt");
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    store().reload();
+    store().setIntegerForKey("KEY_COIN", 299);
+    store().flush();
+    EXPECT_EQ(readFile(path + ".session"), "KEY_COIN = 299\n");
+    LogCapture log;
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 1000), 299);
+    store().setIntegerForKey("KEY_BEST", 5);
+    store().flush();
+    EXPECT_EQ(readFile(path + ".session"), "KEY_BEST = 5\nKEY_COIN = 299\n");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("goes on from the last one"), std::string::npos) << log.lines()[0];
+
+    std::filesystem::remove(path + ".session");
+    ASSERT_EQ(mkdir((path + ".session").c_str(), 0755), 0);
+    store().reload();
+    store().setIntegerForKey("KEY_COIN", 12);
+    store().flush();
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".session"));
+    EXPECT_EQ(readFile(path + ".session.2"), "KEY_COIN = 12\n");
+    EXPECT_EQ(store().savePath(), path + ".session.2");
+}
+
+// save.txt as a symlink (a synced copy): the saves replace the file it
+// points to, and the link stays a link; a dangling one makes its target.
+TEST_F(StoreTest, ASaveThatIsASymlinkIsWrittenThroughAndStaysALink) {
+    TempFolder synced{"lanehop-store-synced"};
+    const std::string path = folder.path("save.txt");
+    struct Case {
+        const char* what;
+        std::string target;  // what the link holds
+        std::string file;    // the file it ends at
+        std::string before;  // that file's text first ("" for none)
+    };
+    const Case cases[] = {
+        {"absolute", synced.path("save.txt"), synced.path("save.txt"), "KEY_COIN = 40\n"},
+        {"relative", "real-save.txt", folder.path("real-save.txt"), "KEY_COIN = 40\n"},
+        {"dangling", synced.path("new.txt"), synced.path("new.txt"), ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path);
+        if (!c.before.empty()) writeFile(c.file, c.before);
+        ASSERT_EQ(symlink(c.target.c_str(), path.c_str()), 0);
+        store().reload();
+        EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 0), c.before.empty() ? 0 : 40) << c.what;
+        store().setIntegerForKey("KEY_COIN", 41);
+        store().flush();
+        struct stat info;
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what << ": the link was replaced";
+        EXPECT_EQ(readFile(c.file), "KEY_COIN = 41\n") << c.what;
+    }
+}
+
 TEST_F(StoreTest, AFileTooLargeToBeASaveKeepsItsFirstLinesAndIsKeptAside) {
     const std::string path = folder.path("save.txt");
     std::string text = "KEY_COIN = 12\n" + std::string(200 * 1024, 'x') + "\n";
@@ -260,41 +349,109 @@ TEST_F(StoreTest, TheWritesOfAGroupReachTheDiskTogether) {
 }
 
 // A planted symlink where the temporary file goes must not have its target
-// written through.
+// written through: links planted at the names of the next writes.
 TEST_F(StoreTest, ASymlinkInPlaceOfTheTemporaryFileIsNotFollowed) {
     TempFolder elsewhere{"lanehop-store-target"};
     const std::string target = elsewhere.path("victim");
     writeFile(target, "precious\n");
-    ASSERT_EQ(symlink(target.c_str(), folder.path("save.txt.tmp").c_str()), 0);
+    const std::string path = folder.path("save.txt");
+    const uint64_t next = engine::nextTemporarySerial();
+    for (uint64_t serial = next; serial < next + 8; ++serial)
+        ASSERT_EQ(symlink(target.c_str(), engine::temporaryPath(path, serial).c_str()), 0);
     store().setIntegerForKey("KEY_COIN", 3);
     store().flush();
     EXPECT_EQ(readFile(target), "precious\n");
-    EXPECT_EQ(readFile(folder.path("save.txt")), "KEY_COIN = 3\n");
-    EXPECT_FALSE(exists(folder.path("save.txt.tmp")));
+    EXPECT_EQ(readFile(path), "KEY_COIN = 3\n") << "a planted name stops the save: " << readFile(path);
 }
 
-// A save that fails (here the temporary file's name is taken by a folder,
-// as a full disk would fail it) keeps the state in memory, says so once,
-// and lands at the first change after the fault is gone.
+// Two writers of one save (two processes, here two engines) never share a
+// temporary file, nor delete each other's: every save of both lands.
+TEST_F(StoreTest, TwoWritersOfOneSaveNeverShareATemporaryFile) {
+    const std::string path = folder.path("save.txt");
+    EXPECT_NE(engine::temporaryPath(path, 1), engine::temporaryPath(path, 2));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int failures = 0;
+        for (int i = 0; i < 300; ++i) {
+            std::string error;
+            failures += !engine::writeFileAtomically(path, "KEY_CHILD = " + std::to_string(i) + "\n", error);
+        }
+        _exit(failures == 0 ? 0 : 1);
+    }
+    int failures = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::string error;
+        failures += !engine::writeFileAtomically(path, "KEY_PARENT = " + std::to_string(i) + "\n", error);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other writer's saves failed";
+    for (const auto& entry : std::filesystem::directory_iterator(folder.dir()))
+        EXPECT_EQ(entry.path().filename(), "save.txt") << "left behind";
+}
+
+// Temporary files of a process killed while writing are removed; those of
+// a live one (this process) stay.
+TEST_F(StoreTest, OrphanedTemporaryFilesOfAProcessGoneAreRemoved) {
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string path = folder.path("save.txt");
+    const std::string orphan = path + ".tmp." + std::to_string(gone) + ".3";
+    const std::string ours = engine::temporaryPath(path, 99999);
+    for (const std::string& name : {orphan, ours, path + ".tmp", path + ".tmp.x.1", path + ".tmp." + std::to_string(gone) + ".3x"})
+        writeFile(name, "x\n");
+    EXPECT_EQ(engine::removeOrphanedTemporaries(folder.dir()), 1);
+    EXPECT_FALSE(exists(orphan));
+    for (const std::string& name : {ours, path + ".tmp", path + ".tmp.x.1"}) EXPECT_TRUE(exists(name)) << name;
+}
+
+// A save that fails keeps the state in memory, says so once, and lands at
+// the first change after the fault is gone.
 TEST_F(StoreTest, AFailedSaveIsSaidOnceAndRetriedAtTheNextChange) {
     const std::string path = folder.path("save.txt");
     store().setIntegerForKey("KEY_COIN", 1);
     store().flush();
-    const std::string blocker = folder.path("save.txt.tmp");
-    ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
     LogCapture log;
-    for (int coins = 2; coins <= 5; ++coins) store().setIntegerForKey("KEY_COIN", coins);
-    store().flush();
+    {
+        WritesFail full;
+        for (int coins = 2; coins <= 5; ++coins) store().setIntegerForKey("KEY_COIN", coins);
+        store().flush();
+    }
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.count(LogId::SaveFailed), 1);
     EXPECT_EQ(readFile(path), "KEY_COIN = 1\n");
     EXPECT_EQ(store().getIntegerForKey("KEY_COIN", 0), 5);
-    rmdir(blocker.c_str());
     store().setBoolForKey("KEY_SOUND", false);
     store().flush();
     EXPECT_EQ(readFile(path), "KEY_COIN = 5\nKEY_SOUND = false\n");
     EXPECT_EQ(log.count(LogId::SavedAgain), 1);
     EXPECT_EQ(log.lines().size(), 2u);
+}
+
+// At the end a save still failing is tried once more: it lands when the
+// fault is gone, and is said lost when it is not.
+TEST_F(StoreTest, AtTheEndAFailedSaveIsTriedOnceMoreAndItsLossSaid) {
+    for (bool faultGoes : {true, false}) {
+        TempFolder other{"lanehop-store"};
+        LogCapture log;
+        {
+            engine::Engine ending;
+            FileUtils::get().setWritablePath(other.dir());
+            {
+                WritesFail full;
+                UserDefault::get().setIntegerForKey("KEY_COIN", 7);
+                UserDefault::get().flush();
+            }
+            std::unique_ptr<WritesFail> still = faultGoes ? nullptr : std::make_unique<WritesFail>();
+            UserDefault::get().finish();
+        }
+        EXPECT_EQ(readFile(other.path("save.txt")), faultGoes ? "KEY_COIN = 7\n" : "") << faultGoes;
+        EXPECT_EQ(log.count(LogId::SaveLost), faultGoes ? 0 : 1) << faultGoes;
+    }
 }
 
 // The saves are written off the main thread: an engine that ends (the

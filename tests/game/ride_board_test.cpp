@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/files/file_writer.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/writes_fail.h"
 
 namespace {
 
@@ -221,8 +222,7 @@ TEST(RideBoard, ABadReplayLeavesItsRowWithoutOne) {
 
 // The files of a new best land in their order: the replay, then the board
 // that names it, then the removal of the replays of the rows that left. A
-// replay that cannot be written (its temporary file's name taken by a
-// folder) leaves the board file as it was, says so, and the ride is not kept.
+// replay that cannot be written (the disk refuses it) leaves the board file as it was, says so, and the ride is not kept.
 TEST(RideBoard, ANewBestLandsReplayFirstAndOneWhoseReplayFailsIsNotKept) {
     TempFolder folder;
     engine::FileWriter writer;
@@ -230,8 +230,10 @@ TEST(RideBoard, ANewBestLandsReplayFirstAndOneWhoseReplayFailsIsNotKept) {
     std::string error;
     ASSERT_TRUE(added(board, writer, 10, 0, 0, ride(30), error)) << error;
     const std::string before = readAll(folder / "best-rides.txt");
-    ASSERT_TRUE(std::filesystem::create_directory(folder / "best-ride-19700101-000100.txt.tmp"));
-    EXPECT_FALSE(added(board, writer, 20, 0, 60, ride(40), error));
+    {
+        testing_support::WritesFail refused;
+        EXPECT_FALSE(added(board, writer, 20, 0, 60, ride(40), error));
+    }
     EXPECT_NE(error.find("cannot write " + folder / "best-ride-19700101-000100.txt"), std::string::npos) << error;
     EXPECT_EQ(readAll(folder / "best-rides.txt"), before);
     EXPECT_FALSE(std::filesystem::exists(folder / "best-ride-19700101-000100.txt"));

@@ -102,22 +102,35 @@ TEST_F(ScoreSceneTest, RideCoinsAreAddedAndShownFromTheNextFrame) {
     EXPECT_EQ(store().getIntegerForKey(keys::MONEY, 0), 1012);
 }
 
-// Coins and scores stop at a ceiling instead of wrapping into the negative.
-TEST_F(ScoreSceneTest, CoinsAndBestStopAtTheirCeilingInsteadOfWrapping) {
+// Coins and scores stop at the int's top instead of wrapping into the
+// negative, and a saved value is never lowered by a sum.
+TEST_F(ScoreSceneTest, CoinsAndBestStopAtTheIntsTopInsteadOfWrapping) {
+    struct Case {
+        int saved, ride, after;
+    };
+    const Case cases[] = {{999999999, 392, 1000000391}, {INT_MAX - 3, 392, INT_MAX}, {INT_MAX, 1, INT_MAX},
+                          {INT_MAX, 0, INT_MAX}, {5, -7, 5}};
+    for (const Case& c : cases) {
+        store().setIntegerForKey(keys::MONEY, c.saved);
+        ScoreScene* results = openResults();
+        results->setMoney(c.ride);
+        EXPECT_EQ(store().getIntegerForKey(keys::MONEY, 0), c.after) << c.saved << " + " << c.ride;
+    }
     ScoreScene* results = openResults();
-    store().setIntegerForKey(keys::MONEY, keys::kMostCoins - 3);
-    results->setMoney(392);
-    EXPECT_EQ(store().getIntegerForKey(keys::MONEY, 0), keys::kMostCoins);
     results->setScore(INT_MAX);
-    EXPECT_EQ(store().getIntegerForKey(keys::BEST, 0), keys::kMostScore);
+    EXPECT_EQ(store().getIntegerForKey(keys::BEST, 0), INT_MAX);
 }
 
-TEST_F(ScoreSceneTest, SavedCoinsOrBestOutOfRangeAreDamageAndReadAsNone) {
+// Any int the store holds is read as it is, up to the int's top; only a
+// negative count is damage.
+TEST_F(ScoreSceneTest, SavedCoinsOrBestAreReadUpToTheIntsTopAndNegativeIsDamage) {
     struct Case {
         const char* key;
         int saved;
+        int moneyAfter, bestAfter;  // after a ride of 7 coins and a score of 1
     };
-    const Case cases[] = {{keys::MONEY, INT_MAX}, {keys::MONEY, -5}, {keys::BEST, INT_MAX}, {keys::BEST, INT_MIN}};
+    const Case cases[] = {{keys::MONEY, INT_MAX, INT_MAX, 30}, {keys::MONEY, -5, 7, 30},
+                          {keys::BEST, INT_MAX, 27, INT_MAX}, {keys::BEST, INT_MIN, 27, 1}};
     for (const Case& c : cases) {
         store().setIntegerForKey(keys::MONEY, 20);
         store().setIntegerForKey(keys::BEST, 30);
@@ -125,9 +138,8 @@ TEST_F(ScoreSceneTest, SavedCoinsOrBestOutOfRangeAreDamageAndReadAsNone) {
         ScoreScene* results = openResults();
         results->setMoney(7);
         results->setScore(1);
-        const bool money = std::string(c.key) == keys::MONEY;
-        EXPECT_EQ(store().getIntegerForKey(keys::MONEY, -1), money ? 7 : 27) << c.key << " " << c.saved;
-        EXPECT_EQ(store().getIntegerForKey(keys::BEST, -1), money ? 30 : 1) << c.key << " " << c.saved;
+        EXPECT_EQ(store().getIntegerForKey(keys::MONEY, -1), c.moneyAfter) << c.key << " " << c.saved;
+        EXPECT_EQ(store().getIntegerForKey(keys::BEST, -1), c.bestAfter) << c.key << " " << c.saved;
     }
 }
 

@@ -27,6 +27,8 @@ enum class LogId {
     SaveNotKeptAside,     // a damaged save cannot be kept aside: it stays untouched, the session is saved beside it
     SaveFailed,           // a save failed: the progress stays in memory and is saved at the next change
     SavedAgain,           // (info) a save landed after failed ones
+    SaveMadeRoom,         // the disk was full: files that can be made again were deleted for the save
+    SaveLost,             // the program ends with a save that failed again: the progress is not saved
     FontsUnavailable,     // SDL_ttf cannot start: no text is drawn
     TextNotDrawn,         // a text cannot be rendered: its label shows nothing
     PictureNotConverted,  // a picture's pixels cannot be turned into RGBA: no texture is made of them

@@ -30,6 +30,10 @@ struct Contents {
     Values values;
     int damagedLines = 0;
     std::string reason;  // for Unreadable
+    // The bytes as they were read (for Read), the whole file unless it was
+    // longer than kMaxBytes (then cut: truncated is true).
+    std::string bytes;
+    bool truncated = false;
 };
 
 ReadResult read(const std::string& path, Contents& contents);
@@ -43,6 +47,9 @@ std::string text(const Values& values);
 // "PATH.damaged", "PATH.damaged.2", ... so an older kept copy is never
 // overwritten. The new name in keptAs; false with the reason in why.
 bool keepAside(const std::string& path, std::string& keptAs, std::string& why);
+// The same for bytes once read from path (the file may have been saved
+// again since): they are written, made durable, under the first free name.
+bool keepAside(const std::string& path, const std::string& bytes, std::string& keptAs, std::string& why);
 
 }  // namespace store_file
 }  // namespace engine
