@@ -131,7 +131,9 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
         SDL_RenderPresent(s.sdlRenderer);
     });
     s.runner.prepare();
-    applyContextAttributes(engine::Application::getGLContextAttrs());
+    engine::GLContextAttrs attrs = engine::Application::getGLContextAttrs();
+    if (s.options.colorOnlySurface) attrs.depth = attrs.stencil = 0;
+    applyContextAttributes(attrs);
     // A hidden window first: the app names and sizes its view at launch.
     if (!s.makeWindow(engine::Size(640, 1136))) return false;
     if (!s.runner.init()) {

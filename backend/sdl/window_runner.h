@@ -55,6 +55,10 @@ public:
         // The page sizes the window (the browser's canvas): it is neither
         // sized nor placed here.
         bool sizedByPage = false;
+        // The drawing surface is made without depth and stencil buffers,
+        // whatever the app asks for: the 2D drawing uses neither (a browser's
+        // canvas at 3 device pixels a point saves about 12 MB).
+        bool colorOnlySurface = false;
         // The sound device; empty: SDL_mixer's.
         std::function<std::unique_ptr<engine::AudioDevice>()> makeAudioDevice;
     };

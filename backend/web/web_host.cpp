@@ -32,6 +32,7 @@ struct Session {
         o.assetsDir = kWebPackageFolder;
         o.dataDir = kWebSaveFolder;
         o.sizedByPage = true;
+        o.colorOnlySurface = true;
         o.makeAudioDevice = [&made] {
             auto device = std::make_unique<CountingAudioDevice>(std::make_unique<MixerAudioDevice>());
             made = device.get();

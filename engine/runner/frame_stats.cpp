@@ -1,9 +1,13 @@
 // FrameStats: frame and work times on the monotonic clock, the renderer's
-// counts of the frame, resident memory from /proc.
+// counts of the frame, resident memory from /proc (in a browser, the size of
+// the WebAssembly memory: a page has no /proc to read).
 #include "engine/runner/frame_stats.h"
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -76,6 +80,9 @@ std::string FrameStats::logLine(const FrameRecord& r) {
 }
 
 double residentMiB() {
+#ifdef __EMSCRIPTEN__
+    return double(emscripten_get_heap_size()) / (1024.0 * 1024.0);
+#else
     int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
     char text[128];
@@ -87,6 +94,7 @@ double residentMiB() {
     std::strtoull(text, &rest, 10);  // total size; resident comes next
     unsigned long long pages = std::strtoull(rest, nullptr, 10);
     return double(pages) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+#endif
 }
 
 }  // namespace engine

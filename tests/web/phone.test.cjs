@@ -34,6 +34,7 @@ const BOARD_FIRST_WATCH = { x: 515, y: 890 };
 const PNG_SIGNATURE = [137, 80, 78, 71, 13, 10, 26, 10];
 
 let browser, context, page, cdp;
+const consoleErrors = [];  // the console's errors of every page
 
 before(async () => {
   browser = await chromium.launch({
@@ -55,6 +56,7 @@ async function openPage() {
   await page?.close();
   page = await context.newPage();
   page.on('pageerror', (error) => console.error('page error:', error.message));
+  page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
   cdp = await context.newCDPSession(page);
 }
 
@@ -148,6 +150,15 @@ test('the canvas has a device pixel for every device pixel of the screen', async
   assert.deepEqual(size, [780, 1688, 390, 844]);
 });
 
+test('the drawing surface has no depth or stencil buffer', async () => {
+  const attributes = await evaluate(`(() => {
+    const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+    const a = gl.getContextAttributes();
+    return { depth: a.depth, stencil: a.stencil };
+  })()`);
+  assert.deepEqual(attributes, { depth: false, stencil: false });
+});
+
 test('the home screen looks as the desktop draws it', async (t) => {
   await waitForStatus((s) => s.frames === 200);
   await page.waitForTimeout(200);
@@ -159,15 +170,44 @@ test('the home screen looks as the desktop draws it', async (t) => {
   assert.ok(distance.off < 0.02, `pixels off ${distance.off}`);
 });
 
-test('the manifest opens the game full screen in portrait, with its icons', async () => {
+test('the manifest opens the game full screen in portrait, with its icons, one maskable', async () => {
   const manifest = await evaluate("fetch('manifest.webmanifest').then((r) => r.json())");
   assert.equal(manifest.display, 'fullscreen');
   assert.equal(manifest.orientation, 'portrait');
-  assert.equal(manifest.icons.length, 2);
+  assert.equal(manifest.icons.length, 3);
+  assert.equal(manifest.icons.filter((icon) => icon.purpose === 'maskable').length, 1);
   for (const icon of manifest.icons) {
     const type = await evaluate(`fetch(${JSON.stringify(icon.src)}).then((r) => r.ok && r.headers.get('content-type'))`);
     assert.equal(type, 'image/png', icon.src);
   }
+});
+
+// What an audit of the page looks at: zoom is not forbidden (the canvas
+// keeps gestures by touch-action), a description, an opaque
+// apple-touch-icon, and no error in the console on a normal start.
+test('the page lets zoom be, describes itself, has an opaque apple-touch-icon and logs no error', async () => {
+  const head = await evaluate(`({
+    viewport: document.querySelector('meta[name=viewport]').content,
+    description: document.querySelector('meta[name=description]')?.content || '',
+    touchAction: getComputedStyle(canvas).touchAction,
+    appleIcon: document.querySelector('link[rel=apple-touch-icon]').href })`);
+  assert.doesNotMatch(head.viewport, /user-scalable|maximum-scale/);
+  assert.ok(head.description.length > 50, head.description);
+  assert.equal(head.touchAction, 'none');
+  const alphaCorner = await evaluate(`new Promise((resolve, reject) => {
+    const image = new Image();
+    image.onload = () => {
+      const c = document.createElement('canvas');
+      c.width = image.width; c.height = image.height;
+      const g = c.getContext('2d');
+      g.drawImage(image, 0, 0);
+      resolve(g.getImageData(0, 0, 1, 1).data[3]);
+    };
+    image.onerror = reject;
+    image.src = ${JSON.stringify(head.appleIcon)};
+  })`);
+  assert.equal(alphaCorner, 255);
+  assert.deepEqual(consoleErrors, []);
 });
 
 let coinsAfterRide, bestAfterRide, boardAfterRide;

@@ -18,7 +18,10 @@ var Module = {
   canvas: canvas,
   arguments: argumentsFromAddress(),
   print: function (text) { console.log(text); },
-  printErr: function (text) { console.error(text); },
+  // The game's log lines start with their level (D/, I/, E/): its debug and
+  // information lines (the start-up line among them) are not the console's
+  // errors; everything else on stderr is.
+  printErr: function (text) { (/^[DI]\//.test(text) ? console.log : console.error)(text); },
   setStatus: function (text) { if (text) message.textContent = text; },
   onRuntimeInitialized: function () { message.remove(); },
   onAbort: function (what) {

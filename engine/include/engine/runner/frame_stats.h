@@ -55,7 +55,8 @@ private:
     std::FILE* log_ = nullptr;
 };
 
-// The process's resident memory now (Linux: /proc/self/statm), 0 elsewhere.
+// The process's resident memory now (Linux: /proc/self/statm; a browser:
+// the WebAssembly memory's size), 0 elsewhere.
 double residentMiB();
 
 }  // namespace engine
