@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "backend/desktop/desktop_services.h"
+#include "backend/desktop/folder_lock.h"
 #include "backend/desktop/frame_input.h"
 #include "backend/desktop/run_main.h"
 #include "backend/desktop/run_summary.h"
@@ -31,6 +32,11 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
     runnerOptions.dataDir = options.dataDir;  // empty: a temporary folder, so a test run never touches a player's save
     runnerOptions.statsLog = options.statsLog;
     backend::HeadlessRunner runner(runnerOptions);
+    FolderLock lock;
+    if (!lock.take(runner.dataDir(), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     if (!start.begin(options, runner.dataDir(), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -38,6 +38,8 @@ public:
     // `written` hears how that went (the replay is kept in memory anyway).
     void stop(engine::FileWriter::Done written);
 
+    const std::string& lastRideFile() const { return lastRideFile_; }
+
     // The ride that has just ended: the last one recorded, if no scene but
     // the results screen has been made since its end; null otherwise (a
     // later ride was not recorded).

@@ -46,6 +46,7 @@ RideServices::RideServices(const std::string& dataDir)
     : dataDir_(dataDir), recorder_(inFolder(dataDir, "last-ride.txt")), board_(dataDir, engine::FileWriter::get()) {
     board_.load();
     engine::setPlatformServices(this);
+    engine::UserDefault::get().setExpendables([this] { return expendables(); });
 }
 
 // Closing the game during a replay puts the player's folders back, and
@@ -53,6 +54,10 @@ RideServices::RideServices(const std::string& dataDir)
 RideServices::~RideServices() {
     if (watch_) restorePlayer(*watch_);
     engine::FileWriter::get().flush();  // what the services asked is written, and its outcomes heard, while they live
+    // The game ends here: a save still failing is tried once more while
+    // what can make room for it is known.
+    engine::UserDefault::get().finish();
+    engine::UserDefault::get().setExpendables({});
     engine::setPlatformServices(nullptr);
 }
 
@@ -99,6 +104,18 @@ void RideServices::showBoard() {
         watchable.push_back(ok);
     }
     overlay().showBoard(board_.rows(), watchable);
+}
+
+// What a full disk may take for the save, most expendable first: the last
+// ride's replay, the replays of the board's rows below the best, the crash
+// picture. Each can be made again, or only loses a replay to watch.
+std::vector<std::string> RideServices::expendables() const {
+    std::vector<std::string> files{recorder_.lastRideFile()};
+    const std::vector<BoardRow>& rows = board_.rows();
+    for (size_t row = 1; row < rows.size(); ++row)
+        if (!rows[row].replayFile.empty()) files.push_back(board_.path(rows[row].replayFile));
+    files.push_back(engine::FileUtils::get().getCachePath() + "caption.png");
+    return files;
 }
 
 std::string RideServices::crashPicture() const {

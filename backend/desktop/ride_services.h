@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "backend/desktop/platform_overlay.h"
 #include "backend/desktop/random_source.h"
@@ -61,6 +62,7 @@ protected:
 
 private:
     struct Watch;
+    std::vector<std::string> expendables() const;
     void watch(size_t row);
     void endWatch();
     void restorePlayer(const Watch& watch);

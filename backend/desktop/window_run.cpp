@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "backend/desktop/desktop_services.h"
+#include "backend/desktop/folder_lock.h"
 #include "backend/desktop/frame_input.h"
 #include "backend/desktop/run_main.h"
 #include "backend/desktop/session_start.h"
@@ -53,6 +54,11 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
     ScratchFolder scratch;
     std::string dataDir = options.dataDir;
     if (dataDir.empty()) dataDir = start.replay() ? scratch.make() : userSaveFolder();
+    FolderLock lock;  // before the window opens: a second game on the folder shows none
+    if (!lock.take(dataDir, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
 
     backend::WindowRunner::Options windowOptions;
     windowOptions.assetsDir = options.assetsDir;

@@ -60,8 +60,47 @@ case_session_file_carries_on() {
   [[ $(coins "$dir") == 299 ]] || fail "session: the next session has $(coins "$dir") coins"
 }
 
+# Two games on one data folder: the second says so in one line and exits 1,
+# and the first one's save is whole; once the first is gone, a game starts.
+case_one_game_a_folder() {
+  local dir=$out/two
+  mkdir -p "$dir"
+  "$lanehop" --headless --autoplay --frames 100000000 --data-dir "$dir" >"$dir.first.json" 2>"$dir.first.err" &
+  local first=$!
+  for _ in $(seq 600); do [[ -s $dir/save.txt ]] && break; sleep 0.1; done
+  [[ -s $dir/save.txt ]] || { kill -KILL "$first"; fail "two: the first game wrote no save within 60 s"; }
+  "$lanehop" --headless --frames 5 --data-dir "$dir" >"$dir.second.json" 2>"$dir.second.err"
+  local status=$?
+  kill -TERM "$first"
+  wait "$first"
+  [[ $status -eq 1 ]] || fail "two: the second game exited $status, not 1: $(cat "$dir.second.err")"
+  [[ $(wc -l <"$dir.second.err") -eq 1 ]] || fail "two: one line, not: $(cat "$dir.second.err")"
+  grep -q "another lanehop is playing on the data folder $dir" "$dir.second.err" || fail "two: $(cat "$dir.second.err")"
+  [[ ! -s $dir.second.json ]] || fail "two: the second game ran: $(cat "$dir.second.json")"
+  local coins
+  coins=$(sed -nE 's/.*"coins":([0-9]+).*/\1/p' "$dir.first.json")
+  grep -qx "KEY_MONEY = $coins" "$dir/save.txt" || fail "two: the first game's save lost its $coins coins: $(cat "$dir/save.txt")"
+  run "$dir" || fail "two: after the first, exit $?: $(cat "$dir.err")"
+}
+
+# A temporary file left by a writer killed mid-write goes at the next start;
+# one of a live process stays.
+case_orphaned_temporaries_go() {
+  local dir=$out/orphans
+  mkdir -p "$dir"
+  sleep 600 &
+  local live=$!
+  ( exit 0 ) & local gone=$!
+  wait "$gone"
+  printf 'x' >"$dir/save.txt.tmp.$gone.4" && printf 'x' >"$dir/last-ride.txt.tmp.$live.2"
+  run "$dir" || fail "orphans: exit $?: $(cat "$dir.err")"
+  kill "$live"
+  [[ ! -e $dir/save.txt.tmp.$gone.4 ]] || fail "orphans: a dead writer's temporary file stays"
+  [[ -e $dir/last-ride.txt.tmp.$live.2 ]] || fail "orphans: a live writer's temporary file was removed"
+}
+
 for c in case_damaged_copy_is_the_original case_most_coins_are_read case_symlink_is_written_through \
-  case_session_file_carries_on; do
+  case_session_file_carries_on case_one_game_a_folder case_orphaned_temporaries_go; do
   "$c"
 done
 echo "save faults test passed"
