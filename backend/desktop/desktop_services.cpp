@@ -7,6 +7,17 @@
 #include "engine/files/file_writer.h"
 
 namespace desktop {
+namespace {
+
+// "Saved to Videos: lanehop-ride-....mp4": the file and the folder it is in,
+// not the whole path, so the notice reads at a glance.
+std::string savedIn(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::string folder = file.parent_path().filename().string();
+    return "Saved to " + (folder.empty() ? std::string("the game's folder") : folder) + ": " + file.filename().string();
+}
+
+}  // namespace
 
 DesktopServices::DesktopServices(const std::string& dataDir, std::string program, std::string assetsDir)
     : RideServices(dataDir), video_(std::move(program), std::move(assetsDir)) {}
@@ -27,7 +38,7 @@ void DesktopServices::shareScreenshot() {
             return;
         }
         engine::logInfo("share", "screenshot saved as %s", target.c_str());
-        overlay().showNotice("SCREENSHOT SAVED", target);
+        overlay().showNotice("SCREENSHOT SAVED", savedIn(target));
     });
 }
 
@@ -56,7 +67,7 @@ void DesktopServices::tick() {
     case VideoShare::State::Working: overlay().showProgress(video_.progress()); return;
     case VideoShare::State::Done:
         engine::logInfo("share", "video saved as %s", video_.message().c_str());
-        overlay().showNotice("VIDEO SAVED", video_.message());
+        overlay().showNotice("VIDEO SAVED", savedIn(video_.message()));
         break;
     default:
         engine::logError("share", "no video: %s", video_.message().c_str());

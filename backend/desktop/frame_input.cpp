@@ -44,7 +44,7 @@ void FrameInput::beforeFrame(uint64_t frame) {
                 engine::logError("lanehop", "could not write the screenshot %s", path.c_str());
                 ++failed_;
             }
-        });
+        }, true);  // what the player sees, the platform's overlay with it
     }
 }
 

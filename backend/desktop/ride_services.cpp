@@ -165,6 +165,8 @@ void RideServices::deliverWatchedTouches() {
     }
 }
 
+// A touch that begins on the overlay is the overlay's to its end: its
+// buttons do their work when it is lifted over them, as the game's do.
 bool RideServices::takes(const engine::InputEvent& event) {
     using Kind = engine::InputEvent::Kind;
     const bool began = event.kind == Kind::TouchBegan;
@@ -174,20 +176,22 @@ bool RideServices::takes(const engine::InputEvent& event) {
     }
     if (!overlay_) return false;
     if (event.kind == Kind::KeyPressed) return overlay().boardShown();
-    if (!began) {
-        const bool taken = takenTouches_.count(event.touchId) > 0;
-        if (taken && event.kind == Kind::TouchEnded) takenTouches_.erase(event.touchId);
-        return taken || overlay().boardShown();
+    if (began) {
+        if (overlay().press(event.at) == PlatformOverlay::Control::None) return false;
+        takenTouches_.insert(event.touchId);
+        return true;
     }
+    if (takenTouches_.count(event.touchId) == 0) return overlay().boardShown();
+    if (event.kind != Kind::TouchEnded) return true;
+    takenTouches_.erase(event.touchId);
     int row = -1;
-    switch (overlay().hit(event.at, row)) {
-    case PlatformOverlay::Control::None: return false;
+    switch (overlay().release(event.at, row)) {
     case PlatformOverlay::Control::Cancel: cancelVideo(); break;
     case PlatformOverlay::Control::Close: overlay().hideBoard(); break;
     case PlatformOverlay::Control::Watch: watch(size_t(row)); break;
+    case PlatformOverlay::Control::None:
     case PlatformOverlay::Control::Board: break;
     }
-    takenTouches_.insert(event.touchId);
     return true;
 }
 

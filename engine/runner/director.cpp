@@ -111,20 +111,13 @@ bool Director::drawFrame() {
         const Size design = renderer_->getDesignSize();
         writer_.prepareBuffer(size_t(design.width + 0.5f) * size_t(design.height + 0.5f) * 4);
     }
-    for (Capture& capture : pending) {
-        std::vector<uint8_t> rgba = writer_.takeBuffer();
-        int w = 0, h = 0;
-        if (!renderer_ || !renderer_->readPixels(rgba, w, h) || !roomForPicture(capture.path, rgba.size())) {
-            if (capture.done) capture.done(false, capture.path);
-            continue;
-        }
-        captured_.push_back(Captured{std::move(capture.path), std::move(capture.done), std::move(rgba), w, h});
-    }
-    if (!capturesInBackground_) keepCaptured(captured_);
+    readCaptures(pending, false);
     if (renderer_ && overlay_) {
         drawTree(*renderer_, overlay_.get());
         renderer_->flush();
     }
+    readCaptures(pending, true);
+    if (!capturesInBackground_) keepCaptured(captured_);
     if (!earlier.empty()) {
         // The frame of a capture paid for reading the screen back; the
         // copies are the next frame's work, done while the GPU (a software
@@ -172,8 +165,22 @@ void Director::draw() {
     renderer_->flush();
 }
 
-void Director::captureScreen(const std::string& path, CaptureCallback done) {
-    captures_.push_back(Capture{path, std::move(done)});
+void Director::captureScreen(const std::string& path, CaptureCallback done, bool withOverlay) {
+    captures_.push_back(Capture{path, std::move(done), withOverlay});
+}
+
+// Reads the screen as it stands now for the pending captures of that kind.
+void Director::readCaptures(std::vector<Capture>& pending, bool withOverlay) {
+    for (Capture& capture : pending) {
+        if (capture.withOverlay != withOverlay) continue;
+        std::vector<uint8_t> rgba = writer_.takeBuffer();
+        int w = 0, h = 0;
+        if (!renderer_ || !renderer_->readPixels(rgba, w, h) || !roomForPicture(capture.path, rgba.size())) {
+            if (capture.done) capture.done(false, capture.path);
+            continue;
+        }
+        captured_.push_back(Captured{std::move(capture.path), std::move(capture.done), std::move(rgba), w, h});
+    }
 }
 
 // ---- per-frame steps ----

@@ -55,6 +55,8 @@ void tap(std::vector<InputEvent>& out, engine::Vec2 at) {
     out.push_back(InputEvent::touch(Kind::TouchEnded, 0, at));
 }
 
+engine::Vec2 centre(const engine::Rect& r) { return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}; }
+
 // What the player sees now, the overlay included.
 void look(const std::string& path) {
     engine::Director::get().drawFrame();
@@ -87,7 +89,7 @@ TEST(DesktopServices, TheBoardWatchesABestRideAndComesBack) {
         captionBefore = readAll(caption);
         EXPECT_FALSE(captionBefore.empty());
     };
-    s.steps[901] = [](std::vector<InputEvent>& out) { tap(out, {515, 890}); };  // WATCH on the first row
+    s.steps[901] = [](std::vector<InputEvent>& out) { tap(out, centre(services().overlay().watchButton(0))); };  // WATCH on the first row
     s.everyFrame = [&] {
         if (!services().watching()) return;
         sawReplay = true;
@@ -102,7 +104,7 @@ TEST(DesktopServices, TheBoardWatchesABestRideAndComesBack) {
         EXPECT_EQ(readAll(data / "save.txt"), saveBefore) << "watching never touches the player's save";
         EXPECT_TRUE(readAll(caption) == captionBefore) << "... nor the crash picture of the player's ride";
     };
-    s.steps[1501] = [](std::vector<InputEvent>& out) { tap(out, {565, 995}); };  // close
+    s.steps[1501] = [](std::vector<InputEvent>& out) { tap(out, centre(services().overlay().closeButton())); };
     s.steps[1510] = [&](std::vector<InputEvent>&) {
         EXPECT_FALSE(services().overlay().boardShown());
         lanehop::Inapp::getInstance()->shareScreenshot();
@@ -153,7 +155,7 @@ TEST(DesktopServices, EscapeClosesTheBoardAndEndsAReplay) {
         answers.push_back(services().overlay().boardShown());
         lanehop::Inapp::getInstance()->showLeaderboard();
     };
-    s.steps[901] = [](std::vector<InputEvent>& out) { tap(out, {515, 890}); };  // WATCH
+    s.steps[901] = [](std::vector<InputEvent>& out) { tap(out, centre(services().overlay().watchButton(0))); };
     s.steps[960] = [&](std::vector<InputEvent>&) {
         answers.push_back(services().watching());
         answers.push_back(services().escape());
@@ -192,13 +194,13 @@ TEST(DesktopServices, ShareVideoShowsItsProgressAndEndsWithANotice) {
 
         Scripted s;
         bool barSeen = false;
-        std::string notice;
+        std::string notice, detail;
         s.steps[70] = [](std::vector<InputEvent>& out) { tap(out, {320, 180}); };
         s.steps[900] = [&](std::vector<InputEvent>&) {
             lanehop::Inapp::getInstance()->shareVideo();
             EXPECT_TRUE(services().video().working());
         };
-        if (cancel) s.steps[930] = [](std::vector<InputEvent>& out) { tap(out, {535, 340}); };  // CANCEL
+        if (cancel) s.steps[930] = [](std::vector<InputEvent>& out) { tap(out, centre(services().overlay().cancelButton())); };
         s.everyFrame = [&] {
             if (s.frame < 901 || !notice.empty()) return;
             if (services().overlay().progressShown()) {
@@ -207,6 +209,7 @@ TEST(DesktopServices, ShareVideoShowsItsProgressAndEndsWithANotice) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the child's time, not the game's
             } else {
                 notice = services().overlay().noticeTitle();
+                detail = services().overlay().noticeDetail();
             }
         };
         desktop::RunOptions options;
@@ -231,6 +234,8 @@ TEST(DesktopServices, ShareVideoShowsItsProgressAndEndsWithANotice) {
             EXPECT_EQ(notice, "VIDEO SAVED");
             ASSERT_EQ(made.size(), 1u);
             EXPECT_EQ(made[0].substr(made[0].size() - 4), ".mp4");
+            const std::string name = std::filesystem::path(made[0]).filename().string();
+            EXPECT_EQ(detail, "Saved to videos: " + name) << "the folder's name and the file's, not the whole path";
             EXPECT_GT(std::filesystem::file_size(made[0]), 10000u);
         }
     }

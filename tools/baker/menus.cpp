@@ -224,6 +224,57 @@ void photoFrame(cairo_t* cr) {
   drawLettering(cr, "WIPEOUT!", 182, 390, {40, pal::rose, 3, 3, false});
 }
 
+// The platform's panel (the board of best rides, notices, the progress bar,
+// the REPLAY mark, the pause panel), drawn at any size from this one picture:
+// its 36-point corners stay as they are and the rest stretches, so every
+// band runs straight along its edge: a lit band under the top, a shaded one
+// above the bottom, a gold rim line 12 points in, as on the ride's header.
+constexpr int kOverlayPanel = 120;
+
+void overlayPanel(cairo_t* cr) {
+  const double s = kOverlayPanel;
+  roundedRect(cr, 3, 3, s - 6, s - 6, 26);
+  fillPath(cr, pal::navy);
+  cairo_save(cr);
+  roundedRect(cr, 3, 3, s - 6, s - 6, 26);
+  cairo_clip(cr);
+  cairo_rectangle(cr, 0, 0, s, 22);
+  fillPath(cr, pal::white.withAlpha(0.14));
+  cairo_rectangle(cr, 0, s - 16, s, 16);
+  fillPath(cr, pal::outline.withAlpha(0.35));
+  cairo_restore(cr);
+  roundedRect(cr, 12, 12, s - 24, s - 24, 17);
+  setColour(cr, pal::gold.withAlpha(0.55));
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  roundedRect(cr, 3, 3, s - 6, s - 6, 26);
+  setColour(cr, pal::outline);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+}
+
+// The progress bar's sunk groove, and the gold that fills it from the left
+// (shown cut to the fraction done).
+void overlayBar(cairo_t* cr, bool fill) {
+  if (!fill) {
+    roundedRect(cr, 3, 3, 394, 30, 15);
+    fillPath(cr, pal::outline.withAlpha(0.7));
+    roundedRect(cr, 3, 3, 394, 8, 4);
+    fillPath(cr, pal::outline.withAlpha(0.5));
+    roundedRect(cr, 3, 3, 394, 30, 15);
+    setColour(cr, pal::outline);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    return;
+  }
+  roundedRect(cr, 7, 7, 386, 22, 11);
+  fillPath(cr, pal::gold);
+  roundedRect(cr, 15, 10, 370, 6, 3);
+  fillPath(cr, pal::white.withAlpha(0.45));
+  roundedRect(cr, 7, 22, 386, 7, 3.5);
+  fillPath(cr, pal::goldDark.withAlpha(0.8));
+}
+
 }  // namespace
 
 void addMenuPictures(PictureList& list) {
@@ -255,6 +306,15 @@ void addMenuPictures(PictureList& list) {
   list.push_back({"results_band.png", 344, 120, resultsBand, true});  // meets its mirror image
   list.push_back({"results_crutch.png", 300, 264, easelLeg, true});  // meets its mirror image
   list.push_back({"sharing_frame.png", 364, 444, photoFrame});
+  // The platform's own panels and buttons: WATCH on a row of the board,
+  // CANCEL under the progress bar (each carries a 30-point label).
+  list.push_back({"overlay_panel.png", kOverlayPanel, kOverlayPanel, overlayPanel, true});
+  list.push_back(pillButton("overlay_button.png", 150, 70, pal::teal, false));
+  list.push_back(pillButton("overlay_button_pressed.png", 150, 70, pal::teal, true));
+  list.push_back(pillButton("overlay_cancel.png", 180, 80, pal::red, false));
+  list.push_back(pillButton("overlay_cancel_pressed.png", 180, 80, pal::red, true));
+  list.push_back({"overlay_bar.png", 400, 36, [](cairo_t* cr) { overlayBar(cr, false); }, true});
+  list.push_back({"overlay_bar_fill.png", 400, 36, [](cairo_t* cr) { overlayBar(cr, true); }, true});
 }
 
 }  // namespace baker

@@ -86,7 +86,9 @@ public:
 
     // Captures the screen into a PNG file as the last step of drawing the
     // current frame; the callback runs right after, on the main thread.
-    void captureScreen(const std::string& path, CaptureCallback done);
+    // The game's own picture leaves the platform's overlay out; a screenshot
+    // of what the player sees (withOverlay) keeps it.
+    void captureScreen(const std::string& path, CaptureCallback done, bool withOverlay = false);
     // Captures are written on a worker thread (a real-time host: the window).
     void setCapturesInBackground(bool on) { capturesInBackground_ = on; }
     // Waits for the captures still being written and calls their callbacks.
@@ -138,7 +140,8 @@ private:
     std::vector<Step> steps_;
     std::vector<Step> stepsAdded_;
     bool updating_ = false;
-    struct Capture { std::string path; CaptureCallback done; };
+    struct Capture { std::string path; CaptureCallback done; bool withOverlay; };
+    void readCaptures(std::vector<Capture>& pending, bool withOverlay);
     std::vector<Capture> captures_;
     struct Captured {
         std::string path;
