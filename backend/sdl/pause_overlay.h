@@ -1,12 +1,15 @@
 // PauseOverlay: the picture of a paused game -- the screen drawn as it
-// stands (no frame runs), dimmed, with a panel across it that says "PAUSED"
-// and, under it, how to go on ("P or Esc to go on").
+// stands (no frame runs) and, when the player paused it, dimmed under the
+// game's panel saying "PAUSED" and, under it, how to go on.
 #pragma once
 
+#include <string>
+
 #include "engine/base/ref.h"
-#include "engine/render/texture.h"
+#include "engine/scene/node.h"
 
 namespace engine {
+class Label;
 class Renderer;
 }
 
@@ -14,14 +17,16 @@ namespace backend {
 
 class PauseOverlay {
 public:
-    // Draws the screen, and over it the dimming and the word when `dimmed`.
-    // The caller presents the picture.
-    void draw(engine::Renderer& renderer, bool dimmed);
+    // Draws the screen, and over it the dimming and the panel with `hint`
+    // when `dimmed`. The caller presents the picture.
+    void draw(engine::Renderer& renderer, bool dimmed, const std::string& hint);
+    // Lets go of the panel's nodes (before the engine goes).
+    void reset();
 
 private:
-    void makeTexts();  // on first use
-    engine::RefPtr<engine::Texture> word_;  // "PAUSED"
-    engine::RefPtr<engine::Texture> hint_;  // "P or Esc to go on"
+    void makePanel();  // on first use
+    engine::RefPtr<engine::Node> root_;
+    engine::Label* hint_ = nullptr;
 };
 
 }  // namespace backend

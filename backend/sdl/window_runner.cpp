@@ -13,6 +13,7 @@
 #include "backend/common/sdl_context.h"
 #include "backend/sdl/mixer_audio_device.h"
 #include "backend/sdl/pause_overlay.h"
+#include "backend/sdl/pause_rules.h"
 #include "backend/sdl/stats_overlay.h"
 #include "backend/sdl/window_input.h"
 #include "engine/audio/audio_device.h"
@@ -66,17 +67,17 @@ struct WindowRunner::Impl {
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<WindowInput> input = std::make_unique<WindowInput>();  // closes its pads before SDL goes
     PauseOverlay overlay;
+    PauseRules pause;
     StatsOverlay statsOverlay;
     std::vector<engine::InputEvent> pending;  // live input for the next frame
     bool quit = false;
-    bool pausedByPlayer = false;
-    bool away = false;  // minimised, hidden or out of focus
     bool stopped = false;  // the app was sent to the background (either reason)
 
     bool makeWindow(engine::Size frame);
     void showWindow();
     void setWindowIcon();
     void handle(const SDL_Event& event);
+    void noteInput(const SDL_Event& event);
     void onWindowEvent(const SDL_WindowEvent& event);
     void updateStopped();
     void toggleFullscreen();
@@ -102,6 +103,8 @@ bool WindowRunner::open() {
     }
     s.sdlOpen = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) engine::logInfo("window", "no gamepads: %s", SDL_GetError());
+    // A touch screen's player is told to tap from the first pause on.
+    if (SDL_GetNumTouchDevices() > 0) s.pause = PauseRules(PauseRules::Input::Touch);
     if (isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
         s.error = std::string("no display to open a window on (SDL video driver '") + SDL_GetCurrentVideoDriver() +
                   "')";
@@ -261,12 +264,21 @@ void WindowRunner::Impl::handle(const SDL_Event& event) {
     }
     engine::View* view = engine::Director::get().getOpenGLView();
     if (!view) return;
-    switch (input->translate(event, *view, window, pending)) {
+    const size_t before = pending.size();
+    const WindowInput::Command command = input->translate(event, *view, window, pending);
+    noteInput(event);
+    // The pause panel's own touches never reach the game; its tap goes on.
+    const bool wasPaused = pause.pausedByPlayer();
+    pending.erase(std::remove_if(pending.begin() + std::ptrdiff_t(before), pending.end(),
+                                 [this](const engine::InputEvent& e) { return pause.takes(e); }),
+                  pending.end());
+    if (wasPaused != pause.pausedByPlayer()) updateStopped();
+    switch (command) {
     case WindowInput::Command::Escape:
-        if (!pausedByPlayer && options.escapeTaken && options.escapeTaken()) break;
+        if (!pause.pausedByPlayer() && options.escapeTaken && options.escapeTaken()) break;
         [[fallthrough]];
     case WindowInput::Command::TogglePause:
-        pausedByPlayer = !pausedByPlayer;
+        pause.togglePlayerPause();
         updateStopped();
         break;
     case WindowInput::Command::ToggleFullscreen:
@@ -280,18 +292,33 @@ void WindowRunner::Impl::handle(const SDL_Event& event) {
     }
 }
 
+// What the player speaks to the game with, for the pause panel's words.
+void WindowRunner::Impl::noteInput(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_FINGERDOWN:
+        if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) pause.noteInput(PauseRules::Input::Touch);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.which != SDL_TOUCH_MOUSEID) pause.noteInput(PauseRules::Input::Keys);
+        break;
+    case SDL_KEYDOWN: pause.noteInput(PauseRules::Input::Keys); break;
+    case SDL_CONTROLLERBUTTONDOWN: pause.noteInput(PauseRules::Input::Pad); break;
+    default: break;
+    }
+}
+
 void WindowRunner::Impl::onWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_HIDDEN:
-        away = true;
+        pause.setAway(true);
         updateStopped();
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_SHOWN:
-        away = false;
+        pause.setAway(false);
         updateStopped();
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -309,7 +336,7 @@ void WindowRunner::Impl::onWindowEvent(const SDL_WindowEvent& event) {
 // The app goes to the background when paused for either reason, and comes
 // back only when neither holds any more.
 void WindowRunner::Impl::updateStopped() {
-    bool shouldStop = pausedByPlayer || away;
+    bool shouldStop = pause.stopped();
     if (shouldStop != stopped) {
         stopped = shouldStop;
         if (stopped) runner.background();
@@ -325,16 +352,16 @@ void WindowRunner::Impl::toggleFullscreen() {
 }
 
 // The frozen frame, redrawn while no frame runs (after a resize or when the
-// window is uncovered); dimmed with "PAUSED" when the player paused.
+// window is uncovered); dimmed under the pause panel when the player paused.
 void WindowRunner::Impl::drawStill() {
-    overlay.draw(*renderer, pausedByPlayer);
+    overlay.draw(*renderer, pause.panelShown(), pause.hint());
     SDL_RenderPresent(sdlRenderer);
 }
 
 void WindowRunner::Impl::shutdown() {
+    overlay.reset();  // its nodes go before the engine
     runner.quit();
     runner.engine().setAudioDevice(nullptr);
-    overlay = PauseOverlay();
     input.reset();
     engine::Director::get().setRenderer(nullptr);
     renderer.reset();

@@ -17,10 +17,12 @@
 // runner keeps P, Esc and the pad's Start (pause), F11 and F3 (the
 // statistics display, see stats_overlay.h) to itself.
 //
-// Pausing: losing focus, being minimised or hidden (a browser tab left, a
-// phone locked) calls the app's background callback, coming back its foreground callback. P or Esc does the same on
-// purpose and shows the frozen frame dimmed with the word "PAUSED"; the same
-// key resumes. Input that arrives while paused is dropped.
+// Pausing (pause_rules.h): losing focus, being minimised or hidden (a
+// browser tab left, a phone locked) calls the app's background callback,
+// coming back its foreground callback, at once. P, Esc or Start does the
+// same on purpose and shows the frozen frame dimmed under the pause panel,
+// which says how to go on; the same key, or a tap, goes on (the tap is the
+// panel's, never the game's). Input that arrives while paused is dropped.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,32 @@
+// PauseRules: the pause panel's touches and its words.
+#include "backend/sdl/pause_rules.h"
+
+namespace backend {
+
+bool PauseRules::takes(const engine::InputEvent& event) {
+    using Kind = engine::InputEvent::Kind;
+    if (event.kind == Kind::KeyPressed) return false;
+    if (event.kind == Kind::TouchBegan) {
+        if (!paused_) return false;
+        panelTouches_.insert(event.touchId);
+        return true;
+    }
+    auto touch = panelTouches_.find(event.touchId);
+    if (touch == panelTouches_.end()) return false;
+    if (event.kind == Kind::TouchEnded) {
+        panelTouches_.erase(touch);
+        paused_ = false;  // the tap: on again (already on if a key did it first)
+    }
+    return true;
+}
+
+const char* PauseRules::hint() const {
+    switch (input_) {
+    case Input::Touch: return "TAP TO GO ON";
+    case Input::Pad: return "START TO GO ON";
+    case Input::Keys: break;
+    }
+    return "P OR ESC TO GO ON";
+}
+
+}  // namespace backend
