@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 
+#include "backend/common/start_fade.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 
@@ -24,6 +25,11 @@ struct Soundtrack::Clip {
 namespace {
 
 using Event = backend::RecordingAudioDevice::Event;
+
+// The video's AAC codec lifts the limited peaks by up to about 1.5 dB
+// (measured on a ride's soundtrack at 128 kb/s), so the video's mix is held
+// lower than the game's own to keep under -1 dB true peak once encoded.
+constexpr float kVideoCeilingDb = -3.0f;
 
 // The whole file as interleaved stereo floats at `rate`; false when it cannot be read.
 bool decodeFile(const std::string& path, int rate, std::vector<float>& out) {
@@ -82,7 +88,7 @@ bool decodeFile(const std::string& path, int rate, std::vector<float>& out) {
 
 }  // namespace
 
-Soundtrack::Soundtrack(int sampleRate, double start) : sampleRate_(sampleRate), start_(start) {}
+Soundtrack::Soundtrack(int sampleRate, double start) : sampleRate_(sampleRate), start_(start), limiter_(sampleRate, kVideoCeilingDb) {}
 Soundtrack::~Soundtrack() = default;
 
 const Soundtrack::Clip* Soundtrack::clip(const std::string& file) {
@@ -100,7 +106,7 @@ const Soundtrack::Clip* Soundtrack::clip(const std::string& file) {
 void Soundtrack::apply(const Event& event) {
     auto voice = voices_.find(event.id);
     switch (event.kind) {
-    case Event::Play: voices_[event.id] = Voice{clip(event.file), 0, event.loop, event.volume, false}; break;
+    case Event::Play: voices_[event.id] = Voice{clip(event.file), 0, 0, event.loop, event.volume, false}; break;
     case Event::SetVolume:
         if (voice != voices_.end()) voice->second.volume = event.volume;
         break;
@@ -124,6 +130,7 @@ void Soundtrack::render(int64_t frames, std::vector<float>& out) {
     const size_t at = out.size();
     out.resize(at + size_t(frames) * 2, 0.0f);
     float* mix = out.data() + at;
+    const size_t fadeFrames = size_t(std::ceil(backend::kStartFadeSeconds * sampleRate_));
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
         const size_t length = v.clip->frames();
@@ -136,17 +143,17 @@ void Soundtrack::render(int64_t frames, std::vector<float>& out) {
                 }
                 v.position = 0;
             }
-            mix[i * 2] += v.clip->samples[v.position * 2] * v.volume;
-            mix[i * 2 + 1] += v.clip->samples[v.position * 2 + 1] * v.volume;
+            const float gain = v.played < fadeFrames ? v.volume * backend::startFadeGain(v.played, sampleRate_) : v.volume;
+            mix[i * 2] += v.clip->samples[v.position * 2] * gain;
+            mix[i * 2 + 1] += v.clip->samples[v.position * 2 + 1] * gain;
             ++v.position;
+            ++v.played;
         }
         if (!v.loop && v.position >= length) over = true;
         it = over ? voices_.erase(it) : std::next(it);
     }
-    for (int64_t i = 0; i < frames * 2; ++i) {
-        mix[i] = std::clamp(mix[i], -1.0f, 1.0f);
-        peak_ = std::max(peak_, std::fabs(mix[i]));
-    }
+    limiter_.process(mix, size_t(frames));
+    for (int64_t i = 0; i < frames * 2; ++i) peak_ = std::max(peak_, std::fabs(mix[i]));
     mixed_ += frames;
 }
 

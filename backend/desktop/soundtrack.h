@@ -5,7 +5,9 @@
 // libavcodec) and resampled to the mix's rate in stereo (libswresample).
 //
 // The mix runs alongside the run: after each frame, mixUntil() turns the
-// events so far into the samples up to that moment.
+// events so far into the samples up to that moment. As in the game's own
+// output, every sound starts with a 2 ms fade and the mix goes through the
+// limiter, so the video's sound is what the player heard.
 #pragma once
 
 #include <map>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/common/output_limiter.h"
 #include "backend/headless/recording_audio_device.h"
 
 namespace desktop {
@@ -31,7 +34,7 @@ public:
     // with one log line.
     void mixUntil(const backend::RecordingAudioDevice& device, double until, std::vector<float>& out);
 
-    // The loudest sample mixed so far (0 for silence).
+    // The loudest sample mixed so far, after the limiter (0 for silence).
     float peak() const { return peak_; }
 
 private:
@@ -39,6 +42,7 @@ private:
     struct Voice {
         const Clip* clip;
         size_t position;  // in sample pairs
+        size_t played;    // sample pairs since it started (for its start fade)
         bool loop;
         float volume;
         bool paused;
@@ -54,6 +58,7 @@ private:
     int64_t mixed_ = 0;  // sample pairs so far
     std::map<int, Voice> voices_;
     std::map<std::string, std::unique_ptr<Clip>> clips_;
+    backend::OutputLimiter limiter_;
     float peak_ = 0;
 };
 

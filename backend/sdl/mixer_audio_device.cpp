@@ -1,5 +1,6 @@
 // SDL_mixer device: ids on mixer channels, a finished queue filled on the
-// audio thread, and a silent fallback for machines without a sound card.
+// audio thread, the limiter on the mix, and a silent fallback for machines
+// without a sound card.
 #include "backend/sdl/mixer_audio_device.h"
 
 #include <SDL.h>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "backend/common/output_limiter.h"
+#include "backend/common/start_fade.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 
@@ -18,6 +21,10 @@ namespace {
 
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;  // stereo
+// Float samples: SDL_mixer sums float channels without clipping them, so
+// the limiter sees the mix as it is, and turns it down before SDL converts
+// it for the sound card.
+constexpr Uint16 kFormat = AUDIO_F32SYS;
 constexpr int kBufferSamples = 1024;
 constexpr int kFirstMixChannels = 16;
 constexpr int kNoChannel = -1;  // an id that never reached a channel: it finished at once
@@ -36,7 +43,7 @@ int mixerVolume(float volume) {
 // that fails.
 bool openMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kBufferSamples) == 0) return true;
+    if (Mix_OpenAudio(kFrequency, kFormat, kChannels, kBufferSamples) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
@@ -48,10 +55,48 @@ MixerAudioDevice::MixerAudioDevice() {
     if (!open_) return;
     const int channels = Mix_AllocateChannels(kFirstMixChannels);
     idOnChannel_.assign(static_cast<size_t>(channels), 0);
+    reserveFinished();
     g_device = this;
     Mix_ChannelFinished(&MixerAudioDevice::onChannelFinished);
+    startLimiter();
     packageFolder_ = engine::FileUtils::get().getAssetsPath();
     prefetch_ = SDL_CreateThread(&MixerAudioDevice::prefetchEffects, "effects prefetch", this);
+}
+
+// The limiter on the whole mix, after SDL_mixer has summed the music and
+// every channel. The mixer may have opened at another rate than asked for.
+void MixerAudioDevice::startLimiter() {
+    int channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&mixRate_, &format, &channels) == 0 || format != kFormat || channels != kChannels) {
+        engine::logError("audio", "the mixer opened in another sample format: sound plays without its limiter");
+        mixRate_ = 0;
+        return;
+    }
+    limiter_ = std::make_unique<OutputLimiter>(mixRate_);
+    Mix_SetPostMix(&MixerAudioDevice::onMixed, limiter_.get());
+}
+
+// Audio thread, on every buffer of the mix.
+void MixerAudioDevice::onMixed(void* limiter, Uint8* stream, int bytes) {
+    static_cast<OutputLimiter*>(limiter)->process(reinterpret_cast<float*>(stream),
+                                                  static_cast<size_t>(bytes) / (sizeof(float) * kChannels));
+}
+
+// A decoded effect starts with a short fade from zero, so starting it never
+// clicks (see start_fade.h). The chunk is the device's own copy.
+void MixerAudioDevice::fadeInChunk(Mix_Chunk* chunk) const {
+    if (!chunk || mixRate_ == 0) return;
+    fadeInStart(reinterpret_cast<float*>(chunk->abuf), chunk->alen / (sizeof(float) * kChannels), kChannels, mixRate_);
+}
+
+// Main thread, under finishedLock_: room in the queue for every channel to
+// end twice before the next frame takes it, so the audio thread's report
+// never allocates; taken_ as large, as the two change places each frame.
+void MixerAudioDevice::reserveFinished() {
+    const size_t room = finished_.size() + std::max<size_t>(64, idOnChannel_.size() * 2);
+    if (finished_.capacity() < room) finished_.reserve(room * 2);
+    if (taken_.capacity() < finished_.capacity()) taken_.reserve(finished_.capacity());
 }
 
 // Worker thread: decodes the package's effects, smallest first (those are
@@ -71,6 +116,7 @@ int MixerAudioDevice::prefetchEffects(void* data) {
         if (device->stopPrefetch_) break;
         Mix_Chunk* chunk = Mix_LoadWAV((device->packageFolder_ + effect.second).c_str());
         if (!chunk) continue;  // played later, it says why on the main thread
+        device->fadeInChunk(chunk);
         std::lock_guard<std::mutex> lock(device->prefetchLock_);
         device->prefetched_.emplace(effect.second, chunk);
     }
@@ -88,6 +134,7 @@ MixerAudioDevice::~MixerAudioDevice() {
     for (auto& entry : prefetched_) Mix_FreeChunk(entry.second);
     if (open_) {
         Mix_ChannelFinished(nullptr);  // set under the mixer's lock: no report runs after it
+        Mix_SetPostMix(nullptr, nullptr);  // likewise: the limiter is not used after this
         g_device = nullptr;
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -114,7 +161,7 @@ bool MixerAudioDevice::openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         const char* driver = SDL_GetCurrentAudioDriver();
         if (!driver || std::strcmp(driver, "dummy") != 0) SDL_AudioInit("dummy");
-        opened = Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kBufferSamples) == 0;
+        opened = Mix_OpenAudio(kFrequency, kFormat, kChannels, kBufferSamples) == 0;
         if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (opened)
@@ -156,6 +203,7 @@ Mix_Chunk* MixerAudioDevice::chunkFor(const std::string& file) {
     const std::string path = engine::FileUtils::get().fullPathForFilename(file);
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) engine::logError("audio", "cannot play sound \"%s\" (%s): %s", file.c_str(), path.c_str(), Mix_GetError());
+    fadeInChunk(chunk);
     chunks_[file] = chunk;  // a failure is remembered too: one line per file
     return chunk;
 }
@@ -186,6 +234,7 @@ int MixerAudioDevice::freeChannel() {
     const int grown = Mix_AllocateChannels(count * 2);
     std::lock_guard<std::mutex> lock(finishedLock_);
     idOnChannel_.resize(static_cast<size_t>(grown), 0);
+    reserveFinished();
     return grown > count ? count : kNoChannel;
 }
 
@@ -212,6 +261,7 @@ int MixerAudioDevice::play(const std::string& file, bool loop, float volume) {
     if (channel != kNoChannel) idOnChannel_[static_cast<size_t>(channel)] = 0;
     channelOfId_[id] = kNoChannel;
     finished_.push_back(id);
+    reserveFinished();
     return id;
 }
 
@@ -279,13 +329,13 @@ void MixerAudioDevice::resumeAll() {
 // Ids stopped after they ended but before this call are left out: the caller
 // asked for them to stop, so they did not end by themselves.
 std::vector<int> MixerAudioDevice::takeFinished() {
-    std::vector<int> ended;
     {
         std::lock_guard<std::mutex> lock(finishedLock_);
-        ended.swap(finished_);
+        taken_.swap(finished_);
+        reserveFinished();
     }
     std::vector<int> out;
-    for (int id : ended) {
+    for (int id : taken_) {
         auto it = channelOfId_.find(id);
         if (it == channelOfId_.end()) continue;
         if (it->second != kNoChannel) {
@@ -295,6 +345,7 @@ std::vector<int> MixerAudioDevice::takeFinished() {
         channelOfId_.erase(it);
         out.push_back(id);
     }
+    taken_.clear();
     return out;
 }
 

@@ -9,6 +9,10 @@
 // music) are decoded on a worker thread from the moment the device opens,
 // so the first crash or button press does not decode on the main thread.
 //
+// The mix is made in float samples and goes through the OutputLimiter
+// (SDL_mixer's post-mix hook) before the sound card: a pile of effects never
+// clips. Each decoded effect starts with a 2 ms fade (start_fade.h).
+//
 // SDL_mixer reports a channel that ended on its own audio thread. The report
 // only queues the id under a lock; takeFinished() hands the queue to the main
 // thread. No SDL_mixer call is ever made while that lock is held, because
@@ -16,7 +20,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,6 +34,8 @@ struct SDL_Thread;
 typedef struct _Mix_Music Mix_Music;
 
 namespace backend {
+
+class OutputLimiter;
 
 class MixerAudioDevice : public engine::AudioDevice {
 public:
@@ -58,6 +66,10 @@ public:
 
 private:
     static void onChannelFinished(int channel);
+    static void onMixed(void* limiter, std::uint8_t* stream, int bytes);
+    void startLimiter();
+    void fadeInChunk(Mix_Chunk* chunk) const;
+    void reserveFinished();
     static int prefetchEffects(void* device);
     bool openDevice();
     Mix_Chunk* chunkFor(const std::string& file);
@@ -71,6 +83,8 @@ private:
     std::map<std::string, Mix_Music*> streams_; // opened once; nullptr: cannot be streamed
     int streamId_ = 0;                          // the loop on the music stream, 0: none
     int nextId_ = 1;
+    int mixRate_ = 0;  // 0: not float stereo, no limiter and no start fades
+    std::unique_ptr<OutputLimiter> limiter_;  // used on the audio thread
 
     // The effects decoded ahead by the prefetch thread, by file name, under
     // prefetchLock_ (chunkFor takes them over).
@@ -84,6 +98,7 @@ private:
     std::mutex finishedLock_;
     std::vector<int> idOnChannel_;  // by channel; 0 when the channel is free
     std::vector<int> finished_;
+    std::vector<int> taken_;  // the main thread's side of finished_ (kept for its room)
 };
 
 }  // namespace backend
