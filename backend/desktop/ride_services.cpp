@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/saved_keys.h"
+#include "backend/common/scratch_folder.h"
 #include "app/w_audio_control.h"
 #include "engine/base/log.h"
 #include "engine/files/atomic_file.h"
@@ -34,7 +34,7 @@ struct RideServices::Watch {
     Replay replay;
     uint64_t frame = 0;
     size_t nextEvent = 0;      // the replay's events are in frame order
-    std::string scratch;       // the ride's own writable folder
+    backend::ScratchFolder scratch;  // the ride's own writable folder
     std::string playerFolder;  // the player's, put back at the end
     std::string playerCache;   // where the player's crash picture is
     RandomState random{};
@@ -216,23 +216,20 @@ void RideServices::watch(size_t row) {
         overlay().showNotice("CANNOT PLAY THAT RIDE", why);
         return;
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "lanehop-watch-XXXXXX").string();
     std::string error;
     std::string save;
     for (const std::string& line : w->replay.savedState) save += line + "\n";
-    if (!mkdtemp(pattern.data())) {
+    const std::string folder = w->scratch.make("lanehop-watch");
+    if (folder.empty()) {
         engine::logError("board", "cannot play that ride: no folder for it (%s)", std::strerror(errno));
         overlay().showNotice("CANNOT PLAY THAT RIDE", "no folder for it");
         return;
     }
-    if (!engine::writeFileAtomically(pattern + "/save.txt", save, error)) {
+    if (!engine::writeFileAtomically(folder + "/save.txt", save, error)) {
         engine::logError("board", "cannot play that ride: %s", error.c_str());
         overlay().showNotice("CANNOT PLAY THAT RIDE", error);
-        std::error_code ignored;
-        std::filesystem::remove_all(pattern, ignored);
-        return;
+        return;  // the folder goes with w
     }
-    w->scratch = pattern;
     w->playerFolder = engine::FileUtils::get().getWritablePath();
     w->playerCache = engine::FileUtils::get().getCachePath();
     w->random = randomState();
@@ -244,8 +241,8 @@ void RideServices::watch(size_t row) {
 
     overlay().hideBoard();
     overlay().showReplayMark(true);
-    engine::FileUtils::get().setWritablePath(watch_->scratch);  // the store follows the folder
-    engine::FileUtils::get().setCachePath(watch_->scratch);     // and its crash picture stays out of the player's
+    engine::FileUtils::get().setWritablePath(watch_->scratch.path());  // the store follows the folder
+    engine::FileUtils::get().setCachePath(watch_->scratch.path());     // and its crash picture stays out of the player's
     if (watch_->replay.hasRandomState) setRandomState(watch_->replay.randomState);
     director.replaceScene(lanehop::GameScene::scene(), 1.0);
     watch_->frame = 1;  // this frame is the ride's first: its touches come after it is made
@@ -253,13 +250,12 @@ void RideServices::watch(size_t row) {
 }
 
 // The player's save folder, crash picture folder and random state.
-void RideServices::restorePlayer(const Watch& w) {
+void RideServices::restorePlayer(Watch& w) {
     engine::FileWriter::get().flush();  // the watched ride's saves land in its folder before it goes
     engine::FileUtils::get().setWritablePath(w.playerFolder);
     engine::FileUtils::get().setCachePath(w.playerCache);
     setRandomState(w.random);
-    std::error_code ignored;
-    std::filesystem::remove_all(w.scratch, ignored);
+    w.scratch.remove();
 }
 
 // Back to the screen the board was opened on, cut at once (the ride does

@@ -65,7 +65,7 @@ private:
     std::vector<std::string> expendables() const;
     void watch(size_t row);
     void endWatch();
-    void restorePlayer(const Watch& watch);
+    void restorePlayer(Watch& watch);
     void deliverWatchedTouches();
     void noteRideOnScreen();
 

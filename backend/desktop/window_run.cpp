@@ -2,9 +2,8 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
+#include "backend/common/scratch_folder.h"
 #include "backend/desktop/desktop_services.h"
 #include "backend/desktop/folder_lock.h"
 #include "backend/desktop/frame_input.h"
@@ -14,24 +13,6 @@
 
 namespace desktop {
 namespace {
-
-// The folder a replay plays in when no --data-dir is given, so that playing
-// one never overwrites the player's own save. Removed at the end.
-class ScratchFolder {
-public:
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    std::string make() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lanehop-replay-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-        return path_;
-    }
-
-private:
-    std::string path_;
-};
 
 // The player's save folder, e.g. ~/.local/share/lanehop/.
 std::string userSaveFolder() {
@@ -51,9 +32,10 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    ScratchFolder scratch;
+    // A replay played without --data-dir never overwrites the player's own save.
+    backend::ScratchFolder scratch;
     std::string dataDir = options.dataDir;
-    if (dataDir.empty()) dataDir = start.replay() ? scratch.make() : userSaveFolder();
+    if (dataDir.empty()) dataDir = start.replay() ? scratch.make("lanehop-replay") : userSaveFolder();
     FolderLock lock;  // before the window opens: a second game on the folder shows none
     if (!lock.take(dataDir, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -11,17 +11,16 @@
 #include "backend/headless/headless_runner.h"
 
 #include <SDL.h>
-#include <ftw.h>
-#include <unistd.h>
 
-#include <climits>
+#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <sys/stat.h>
+#include <cstring>
 
-#include "backend/common/package_search.h"
-#include "backend/headless/recording_audio_device.h"
+#include "backend/common/draw_surface.h"
+#include "backend/common/host_start.h"
+#include "backend/common/scratch_folder.h"
 #include "backend/common/sdl_context.h"
+#include "backend/headless/recording_audio_device.h"
 #include "engine/audio/audio_device.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
@@ -36,22 +35,6 @@ namespace {
 
 constexpr engine::Size kDefaultFrame(640, 1136);
 
-std::string makeTemporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lanehop-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        engine::logError("headless", "cannot make a temporary data folder from \"%s\"", pattern.c_str());
-        return "";
-    }
-    return pattern;
-}
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-void removeFolder(const std::string& dir) {
-    if (!dir.empty()) nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
 engine::Size designSize() {
     engine::View* view = engine::Director::get().getOpenGLView();
     return view ? view->getDesignResolutionSize() : kDefaultFrame;
@@ -62,15 +45,12 @@ engine::Size designSize() {
 struct HeadlessRunner::Impl {
     Options options;
     std::string dataDir;
-    bool ownsDataDir = false;
+    ScratchFolder scratch;  // the data folder when none is given
     bool sdlStarted = false;
-    SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;  // the software renderer's target
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<engine::Renderer> renderer;
     engine::Size frameSize;
     RecordingAudioDevice* audio = nullptr;  // owned by the engine
     engine::Runner runner;
+    DrawSurface surface{runner.engine().director()};  // goes before the engine
     // Scripted touches go one after another: each waits for the frame of
     // the one before it (a tap's end one frame after its start).
     uint64_t lastTouchFrame = 0;
@@ -78,7 +58,6 @@ struct HeadlessRunner::Impl {
     int pixelsWide = 0, pixelsHigh = 0;
 
     void makeSurface(engine::Size frame);
-    void destroySurface();
     void matchViewFrame();
     void queueTouch(engine::InputEvent::Kind kind, engine::Vec2 at, int id, int framesAfterLast);
     bool drawNow();
@@ -87,31 +66,8 @@ struct HeadlessRunner::Impl {
 // A hidden offscreen window with a GL renderer, or a plain surface with
 // SDL's software renderer.
 void HeadlessRunner::Impl::makeSurface(engine::Size frame) {
-    destroySurface();
     frameSize = frame;
-    int w = int(std::lround(frame.width)), h = int(std::lround(frame.height));
-    if (!options.softwareRenderer) {
-        window = SDL_CreateWindow("Lanehop", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-        if (window) sdl = createAcceleratedRenderer(window);
-    }
-    if (!sdl) {
-        if (window) SDL_DestroyWindow(window);
-        window = nullptr;
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (surface) sdl = createSurfaceRenderer(surface);
-    }
-    if (!sdl) return;
-    renderer = std::make_unique<engine::Renderer>(sdl, designSize());
-    engine::Director::get().setRenderer(renderer.get());
-}
-
-void HeadlessRunner::Impl::destroySurface() {
-    engine::Director::get().setRenderer(nullptr);
-    renderer.reset();  // every texture lets go of its GPU copy first
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (window) SDL_DestroyWindow(window);
-    if (surface) SDL_FreeSurface(surface);
-    sdl = nullptr, window = nullptr, surface = nullptr;
+    surface.makeOffscreen(frame, designSize(), options.softwareRenderer);
 }
 
 // The app's view names the frame size; the drawing surface follows it.
@@ -120,7 +76,7 @@ void HeadlessRunner::Impl::matchViewFrame() {
         engine::Size frame = view->getFrameSize();
         if (frame.width >= 1 && frame.height >= 1 && !(frame == frameSize)) makeSurface(frame);
     }
-    if (renderer) renderer->setDesignSize(designSize());
+    if (surface.renderer()) surface.renderer()->setDesignSize(designSize());
 }
 
 void HeadlessRunner::Impl::queueTouch(engine::InputEvent::Kind kind, engine::Vec2 at, int id, int framesAfterLast) {
@@ -131,7 +87,7 @@ void HeadlessRunner::Impl::queueTouch(engine::InputEvent::Kind kind, engine::Vec
 
 bool HeadlessRunner::Impl::drawNow() {
     matchViewFrame();
-    return renderer && engine::Director::get().drawFrame();
+    return surface.renderer() && engine::Director::get().drawFrame();
 }
 
 HeadlessRunner::HeadlessRunner() : HeadlessRunner(Options{}) {}
@@ -140,17 +96,16 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
     Impl& s = *impl_;
     s.options = std::move(options);
     s.dataDir = s.options.dataDir;
-    if (s.dataDir.empty()) {
-        s.dataDir = makeTemporaryFolder();
-        s.ownsDataDir = !s.dataDir.empty();
-    }
-    engine::FileUtils::get().setWritablePath(s.dataDir);
-    engine::FileUtils::get().setCachePath("");  // beside the save, unless the program chooses a cache folder
-    engine::FileUtils::get().setAssetsPath(s.options.assetsDir.empty() ? defaultAssetsDir() : s.options.assetsDir);
+    if (s.dataDir.empty() && s.scratch.make("lanehop").empty())
+        engine::logError("headless", "cannot make a temporary data folder (%s)", std::strerror(errno));
+    if (s.dataDir.empty()) s.dataDir = s.scratch.path();
 
+    // The start's first half; the app comes at launch(), so that tests can
+    // build scenes without one.
     auto audio = std::make_unique<RecordingAudioDevice>();
     s.audio = audio.get();
-    s.runner.engine().setAudioDevice(std::move(audio));
+    HostStart(s.runner).folders(s.options.assetsDir, s.dataDir).sound(std::move(audio));
+    engine::FileUtils::get().setCachePath("");  // beside the save, unless the program chooses a cache folder
 
     s.sdlStarted = startSDLVideo(true);
     if (!engine::Director::get().getOpenGLView()) {
@@ -164,7 +119,7 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
     // Runs the queued SDL commands after a drawn frame, so a long run of
     // drawn frames keeps no backlog (nothing is presented: there is no screen).
     s.runner.setPresent([&s] {
-        if (s.sdl) SDL_RenderFlush(s.sdl);
+        if (s.surface.sdl()) SDL_RenderFlush(s.surface.sdl());
     });
     s.runner.setDrawEveryFrame(s.options.drawEveryFrame);
 }
@@ -173,17 +128,16 @@ HeadlessRunner::~HeadlessRunner() {
     Impl& s = *impl_;
     s.runner.quit();
     engine::Director::get().reset();  // scenes built without an app
-    s.destroySurface();
+    s.surface.destroy();
     if (s.sdlStarted) stopSDLVideo();
     s.runner.engine().setAudioDevice(nullptr);  // also forgets the players' ids
-    if (s.ownsDataDir) removeFolder(s.dataDir);
+    s.scratch.remove();
 }
 
 bool HeadlessRunner::launch(const std::function<engine::Application*()>& makeApp) {
     Impl& s = *impl_;
     if (!s.options.statsLog.empty() && !s.runner.stats().openLog(s.options.statsLog)) return false;
-    s.runner.setAppFactory(makeApp);
-    s.runner.init();
+    HostStart(s.runner).app(makeApp).launch();  // the surface is there already
     s.matchViewFrame();
     return true;
 }
@@ -225,7 +179,7 @@ void HeadlessRunner::enterForeground() { impl_->runner.foreground(); }
 engine::Runner& HeadlessRunner::runner() { return impl_->runner; }
 
 bool HeadlessRunner::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-    return impl_->drawNow() && impl_->renderer->readPixels(rgba, width, height);
+    return impl_->drawNow() && impl_->surface.renderer()->readPixels(rgba, width, height);
 }
 
 engine::Color4B HeadlessRunner::pixelAt(engine::Vec2 designPoint) {
@@ -239,13 +193,13 @@ engine::Color4B HeadlessRunner::pixelAt(engine::Vec2 designPoint) {
 }
 
 bool HeadlessRunner::saveScreenshot(const std::string& path) {
-    return impl_->drawNow() && impl_->renderer->savePNG(path);
+    return impl_->drawNow() && impl_->surface.renderer()->savePNG(path);
 }
 
 RecordingAudioDevice& HeadlessRunner::audio() { return *impl_->audio; }
 
 const std::string& HeadlessRunner::dataDir() const { return impl_->dataDir; }
 
-bool HeadlessRunner::usingGL() const { return rendererUsesGL(impl_->sdl); }
+bool HeadlessRunner::usingGL() const { return rendererUsesGL(impl_->surface.sdl()); }
 
 }  // namespace backend

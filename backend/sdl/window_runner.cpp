@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backend/common/package_search.h"
+#include "backend/common/draw_surface.h"
+#include "backend/common/host_start.h"
 #include "backend/common/sdl_context.h"
 #include "backend/sdl/mixer_audio_device.h"
 #include "backend/sdl/pause_overlay.h"
@@ -63,8 +64,7 @@ struct WindowRunner::Impl {
     bool sdlOpen = false;
     engine::Runner runner;
     SDL_Window* window = nullptr;
-    SDL_Renderer* sdlRenderer = nullptr;
-    std::unique_ptr<engine::Renderer> renderer;
+    DrawSurface surface{runner.engine().director()};  // goes before the engine
     std::unique_ptr<WindowInput> input = std::make_unique<WindowInput>();  // closes its pads before SDL goes
     PauseOverlay overlay;
     PauseRules pause;
@@ -115,38 +115,35 @@ bool WindowRunner::open() {
 
 bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) {
     Impl& s = *impl_;
-    engine::FileUtils::get().setAssetsPath(s.options.assetsDir.empty() ? defaultAssetsDir() : s.options.assetsDir);
+    HostStart start(s.runner);
+    start.folders(s.options.assetsDir, s.options.dataDir);
     // The atlas pages decode on worker threads while the window and its
     // drawing driver load (the first frame waits for them).
     engine::TextureCache::get().decodeAtlasPagesAhead();
-    // The store reads the save of a new writable folder by itself.
-    engine::FileUtils::get().setWritablePath(s.options.dataDir);
-    s.runner.engine().setAudioDevice(s.options.makeAudioDevice ? s.options.makeAudioDevice()
-                                                                : std::make_unique<MixerAudioDevice>());
+    start.sound(s.options.makeAudioDevice ? s.options.makeAudioDevice() : std::make_unique<MixerAudioDevice>());
 
-    s.runner.setAppFactory(makeApp);
     s.runner.setDrawEveryFrame(true);
     s.runner.setReadyBeforeFirstFrame(true);
     // Real time: a crash's picture is compressed off the main thread.
     engine::Director::get().setCapturesInBackground(true);
     s.runner.setPresent([&s] {
-        if (engine::Director::get().isDisplayStats()) s.statsOverlay.draw(*s.renderer, s.runner.stats().last());
-        SDL_RenderPresent(s.sdlRenderer);
+        if (engine::Director::get().isDisplayStats()) s.statsOverlay.draw(*s.surface.renderer(), s.runner.stats().last());
+        SDL_RenderPresent(s.surface.sdl());
     });
-    s.runner.prepare();
+    start.app(makeApp);
     engine::GLContextAttrs attrs = engine::Application::getGLContextAttrs();
     if (s.options.colorOnlySurface) attrs.depth = attrs.stencil = 0;
     applyContextAttributes(attrs);
     // A hidden window first: the app names and sizes its view at launch.
     if (!s.makeWindow(engine::Size(640, 1136))) return false;
-    if (!s.runner.init()) {
+    if (!start.launch()) {
         s.error = "the game did not launch";
         return false;
     }
     s.showWindow();
     // A window's first picture costs the driver its buffers (about 5 ms on
     // llvmpipe): a black one now, before the first frame, shows the same.
-    SDL_RenderPresent(s.sdlRenderer);
+    SDL_RenderPresent(s.surface.sdl());
     if (s.options.stats) engine::Director::get().setDisplayStats(true);
     if (!s.options.statsLog.empty() && !s.runner.stats().openLog(s.options.statsLog)) {
         s.error = "cannot write the stats log " + s.options.statsLog;
@@ -162,15 +159,7 @@ bool WindowRunner::Impl::makeWindow(engine::Size frame) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    sdlRenderer = createAcceleratedRenderer(window);
-    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdlRenderer) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return false;
-    }
-    renderer = std::make_unique<engine::Renderer>(sdlRenderer, frame);
-    engine::Director::get().setRenderer(renderer.get());
-    return true;
+    return surface.makeOnWindow(window, frame, error);
 }
 
 // Sizes the window after the view the app made, and shows it. The window
@@ -179,7 +168,7 @@ void WindowRunner::Impl::showWindow() {
     engine::View* view = engine::Director::get().getOpenGLView();
     engine::Size frame = view ? view->getFrameSize() : engine::Size(640, 1136);
     setWindowIcon();
-    if (view) renderer->setDesignSize(view->getDesignResolutionSize());
+    if (view) surface.renderer()->setDesignSize(view->getDesignResolutionSize());
     if (!options.sizedByPage) {
         int width = options.width, height = options.height;
         if (width <= 0 || height <= 0) fitToScreen(frame, width, height);
@@ -207,7 +196,7 @@ void WindowRunner::Impl::setWindowIcon() {
 // The view's frame follows the renderer's output, so touches map right.
 void WindowRunner::Impl::frameResized() {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(sdlRenderer, &w, &h) != 0) SDL_GetWindowSize(window, &w, &h);
+    if (SDL_GetRendererOutputSize(surface.sdl(), &w, &h) != 0) SDL_GetWindowSize(window, &w, &h);
     if (engine::View* view = engine::Director::get().getOpenGLView()) view->setFrameSize(engine::Size(float(w), float(h)));
 }
 
@@ -354,8 +343,8 @@ void WindowRunner::Impl::toggleFullscreen() {
 // The frozen frame, redrawn while no frame runs (after a resize or when the
 // window is uncovered); dimmed under the pause panel when the player paused.
 void WindowRunner::Impl::drawStill() {
-    overlay.draw(*renderer, pause.panelShown(), pause.hint());
-    SDL_RenderPresent(sdlRenderer);
+    overlay.draw(*surface.renderer(), pause.panelShown(), pause.hint());
+    SDL_RenderPresent(surface.sdl());
 }
 
 void WindowRunner::Impl::shutdown() {
@@ -363,11 +352,8 @@ void WindowRunner::Impl::shutdown() {
     runner.quit();
     runner.engine().setAudioDevice(nullptr);
     input.reset();
-    engine::Director::get().setRenderer(nullptr);
-    renderer.reset();
-    if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+    surface.destroy();
     if (window) SDL_DestroyWindow(window);
-    sdlRenderer = nullptr;
     window = nullptr;
     if (sdlOpen) stopSDLVideo();
     sdlOpen = false;
