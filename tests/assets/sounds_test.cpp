@@ -206,6 +206,12 @@ TEST_F(PackageSounds, MusicLoopsLastNinetySecondsAndJoinWithoutAClick) {
         EXPECT_GT(rms(d, n - tenth, n), whole * 0.25) << "quiet end";
         EXPECT_GT(rms(d, 0, 64), whole * 0.1) << "silent first frames";
         EXPECT_GT(rms(d, n - 64, n), whole * 0.1) << "silent last frames";
+        // Round the seam the level goes on: the loop's first 5 ms are about
+        // as loud as its last (they were 16 dB louder, a restart from quiet
+        // to loud, before the seam was cross-faded).
+        const std::size_t fiveMs = kRate / 200;
+        const double end = rms(d, n - fiveMs, n), start = rms(d, 0, fiveMs);
+        EXPECT_LT(std::fabs(20 * std::log10(start / end)), 6.0) << "first 5 ms at " << start << ", last at " << end;
     }
 }
 

@@ -91,11 +91,13 @@ Sound landing() {
 
 // ---- the ride -------------------------------------------------------------
 
-// Lane change: a quick swish from one side to the other.
+// Lane change: a quick swish from one side to the other, each half dying
+// away over its last 60 ms before the sound ends.
 Sound changeLane() {
-    Sound s = Sound::oneShot(0.25);
+    Sound s = Sound::oneShot(0.3);
     NoiseBurst n = noise(0.2, 0.06, 1200, 3500, 2.0, 0.8f, 31);
     n.attack = 0.03;
+    n.tail = 0.06;
     n.pan = -0.5f;
     addNoise(s, 0.0, n);
     n.pan = 0.5f;

@@ -2,7 +2,8 @@
 //
 // A loop is a whole number of sixteenth steps, each a whole number of frames,
 // so its length is sample-exact; notes still ringing at the end wrap into the
-// start, so the loop plays on without a seam, a fade or a gap.
+// start, so the loop plays on without a gap, and the first beat fades in
+// under them over the seam, so the song comes round without a jump in level.
 #include "tools/synth/instruments.h"
 #include "tools/synth/recipes.h"
 
@@ -13,6 +14,9 @@ namespace synth {
 namespace {
 
 constexpr int kStepsPerBar = 16;
+// The loop's seam: the song's start fades in under the end's last ringing
+// notes over this long (short of a beat: the first beat keeps its body).
+constexpr double kSeamSeconds = 0.04;
 
 struct Chord {
     int root;  // MIDI note of the bass root
@@ -37,13 +41,14 @@ struct Note {
 class Sequencer {
 public:
     Sequencer(std::size_t stepFrames, int bars)
-        : stepFrames_(stepFrames), bars_(bars),
-          sound_(Sound::loop(stepFrames * kStepsPerBar * static_cast<std::size_t>(bars))) {}
+        : stepFrames_(stepFrames), bars_(bars), frames_(stepFrames * kStepsPerBar * static_cast<std::size_t>(bars)),
+          sound_(Sound::oneShot(static_cast<double>(frames_) / kSampleRate)) {}
 
     int bars() const { return bars_; }
     Sound& sound() { return sound_; }
-    // Hands the finished loop over; the sequencer is spent afterwards.
-    Sound take() { return std::move(sound_); }
+    // Folds the render (with what rings past its end) into the finished
+    // loop; the sequencer is spent afterwards.
+    Sound take() { return Sound::loopFrom(sound_, frames_, kSeamSeconds); }
     // Seconds from the loop's start to a step of a bar.
     double at(int bar, int step) const {
         return static_cast<double>((bar * kStepsPerBar + step) * stepFrames_) / kSampleRate;
@@ -70,7 +75,8 @@ public:
 private:
     std::size_t stepFrames_;
     int bars_;
-    Sound sound_;
+    std::size_t frames_;  // the loop's length
+    Sound sound_;         // the render, growing past frames_ as notes ring on
 };
 
 std::uint32_t seedAt(int bar, int step) { return static_cast<std::uint32_t>(bar * 97 + step * 13 + 5); }

@@ -34,8 +34,7 @@ void addNoise(Sound& sound, double at, const NoiseBurst& burst) {
         const double t = static_cast<double>(i) / kSampleRate;
         const double hz = glide(t, burst.fromHz, burst.toHz, burst.length);
         const float band = filter.process(noise.next(), hz, burst.q).band;
-        // Fade the last 5 ms so a cut burst never clicks.
-        const float tail = swell(t, 0.0, std::min(0.005, burst.length), burst.length);
+        const float tail = swell(t, 0.0, std::min(burst.tail, burst.length), burst.length);
         sound.add(start + i, band * percussive(t, burst.attack, burst.decayTime) * tail * burst.gain, burst.pan);
     }
 }

@@ -33,6 +33,7 @@ struct NoiseBurst {
     double length = 0.2;
     double attack = 0.002;
     double decayTime = 0.05;   // exponential decay time constant
+    double tail = 0.005;       // the fade at its end, so a cut burst never clicks
     double fromHz = 2000.0;    // band-pass centre, gliding to toHz over length
     double toHz = 2000.0;
     double q = 1.0;

@@ -21,6 +21,20 @@ Sound Sound::loopOf(const Sound& samples) {
     return s;
 }
 
+Sound Sound::loopFrom(const Sound& render, std::size_t frames, double seamSeconds) {
+    Sound out = loop(frames);
+    const double seam = std::max(1.0, seamSeconds * kSampleRate);
+    for (std::size_t i = 0; i < render.frames(); ++i) {
+        float gain = 1.0f;
+        if (i < frames && static_cast<double>(i) < seam) {
+            const double s = std::sin(1.5707963267948966 * static_cast<double>(i) / seam);
+            gain = static_cast<float>(s * s);  // a quarter sine, squared: 0 to 1
+        }
+        out.addStereo(i, render.left_[i] * gain, render.right_[i] * gain);
+    }
+    return out;
+}
+
 // Where a frame lands: wrapped for loops, grown for one-shots.
 std::size_t Sound::slot(std::size_t frame) {
     if (wraps_) return frame % left_.size();

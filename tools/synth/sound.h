@@ -3,7 +3,8 @@
 //
 // A sound made for looping wraps: whatever is added past its end lands at its
 // start, so the tail of the last note rings on into the first beat and the
-// seam is continuous by construction.
+// seam is continuous by construction. A song is best rendered past its end
+// and folded with loopFrom(), which also cross-fades its seam.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,12 @@ public:
     static Sound loop(std::size_t frames);
     // The same samples as a loop (a music file read back for levelling).
     static Sound loopOf(const Sound& samples);
+    // A loop of `frames` frames from a render that runs on past them (the
+    // notes still ringing at the end): what lies past the end is laid over
+    // the start, as a loop wraps, and the start's own sound fades in under
+    // it over `seamSeconds`. So the loop comes round from the level it ended
+    // at, not from its quiet end straight into its loud first beat.
+    static Sound loopFrom(const Sound& render, std::size_t frames, double seamSeconds);
 
     std::size_t frames() const { return left_.size(); }
     bool wraps() const { return wraps_; }
