@@ -1,5 +1,5 @@
 # Sounds and fonts of the application package: the synth's effects and music,
-# espeak-ng's voice lines (all MP3 via lame, 44.1 kHz stereo) and two free
+# flite's voice lines (all MP3 via lame, 44.1 kHz stereo) and two free
 # fonts from Debian's font packages, written into ${LANEHOP_PACKAGE_DIR}.
 # Re-runs only when the synth, a recipe, the script or a table changes.
 set(AUDIO_FONTS_STAMP ${CMAKE_CURRENT_BINARY_DIR}/audio_fonts.stamp)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Bakes every sound and font of the application package:
 #   synth recipes -> WAV -> levelled -> lame -> MP3
-#   espeak-ng voice lines -> sox (44.1 kHz stereo, trimmed, brightened,
-#     optional bed) -> levelled -> lame -> MP3
+#   flite voice lines -> sox (44.1 kHz stereo, trimmed, brightened,
+#     compressed, optional bed) -> levelled -> lame -> MP3
 # Levelled: brought to the loudness of its group in loudness.txt (and a
 # one-shot faded out over its last 20 ms) by `synth --level`; each sound's
 # loudness before and after goes to WORK_DIR/loudness.log.
@@ -35,17 +35,20 @@ encode() {  # encode WAV MP3
     lame --quiet --noreplaygain -b 160 "$levelled" "$2"
 }
 
-speak() {  # speak NAME VOICE PITCH SPEED BED LEAD WORDS...
-    local name=$1 voice=$2 pitch=$3 speed=$4 bed=$5 lead=$6
-    shift 6
+speak() {  # speak NAME VOICE PITCH RANGE PACE BED LEAD WORDS...
+    local name=$1 voice=$2 pitch=$3 range=$4 pace=$5 bed=$6 lead=$7
+    shift 7
     local raw="$work/$name.voice.raw.wav" spoken="$work/$name.voice.wav"
-    espeak-ng -v "$voice" -p "$pitch" -s "$speed" -w "$raw" "$*"
-    # Trim the silence espeak leaves at both ends; lift the presence and the
-    # top of the voice (it holds nothing above 11 kHz); fade its ends so a
-    # bed under it does not hide a click; keep headroom.
+    flite -voice "$voice" --setf int_f0_target_mean="$pitch" --setf int_f0_target_stddev="$range" \
+        --setf duration_stretch="$pace" -t "$*" -o "$raw"
+    # Trim the silence flite leaves at both ends; lift the presence (the
+    # voice holds nothing above 8 kHz); compress it like a shout into a
+    # microphone, the quiet syllables up to the loud ones; fade its ends so
+    # a bed under it does not hide a click; keep headroom.
     sox "$raw" -r 44100 -c 2 -b 16 "$spoken" \
         silence 1 0.01 0.2% reverse silence 1 0.01 0.2% reverse \
-        highpass 90 equalizer 3000 1.2q +4 treble +5 6000 \
+        highpass 90 equalizer 2500 1.2q +4 equalizer 5000 1.5q +3 \
+        compand 0.005,0.1 6:-60,-50,-30,-22,0,-10 -6 -90 0.005 \
         fade t 0.003 reverse fade t 0.02 reverse norm -1
     if [[ $bed == - ]]; then
         encode "$spoken" "$out/$name.mp3"

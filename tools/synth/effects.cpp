@@ -274,7 +274,7 @@ Sound fanfare() {
 }
 
 // Sparkle: the sting laid under the spoken lines. The voices are spoken at
-// 22 kHz and hold nothing above 11 kHz; a quick run of high bells and a
+// 16 kHz and hold nothing above 8 kHz; a quick run of high bells and a
 // breath of air up to 15 kHz gives them the brightness of the rest.
 Sound sparkle() {
     Sound s = Sound::oneShot(0.9);
