@@ -109,6 +109,10 @@ SDL_Surface* Texture::upload(SDL_Renderer* renderer) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    // SDL's GL renderers bind the texture to set its sampling, behind their
+    // note of which texture is bound. Here that note has just been cleared
+    // (making and filling a texture clears it), so the next draw binds its
+    // own; the sampling is never changed on a live copy (see setSmooth).
     SDL_SetTextureScaleMode(gpu_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     owner_ = renderer;
     if (sourceFile_.empty()) return nullptr;  // it could not read them again
@@ -141,10 +145,17 @@ bool Texture::replacePixels(const uint8_t* rgba, int width, int height) {
     return true;
 }
 
+// A live GPU copy is made again (at its next draw) rather than given new
+// sampling: SDL 2's GL renderers would bind it at once, while they believe
+// another texture bound, and the frame's next draw of that other texture
+// would sample this one (the ride's sky drawn from the coin counter's
+// text, flat in the text's outline colour). Labels ask for the same
+// sampling every frame: that changes nothing.
 void Texture::setSmooth(bool smooth) {
     if (page_) return page_->setSmooth(smooth);
+    if (smooth == smooth_) return;
     smooth_ = smooth;
-    if (gpu_) SDL_SetTextureScaleMode(gpu_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    dropGPUCopy();
 }
 
 void Texture::dropAllGPUCopies() {

@@ -1,11 +1,14 @@
 // The renderer (exact fit per axis, y up, batching, tint, mirroring, tree
 // order), the texture cache and text pictures. Drawn with SDL's software
-// renderer on small surfaces: the pixels are the same maths as on GL.
+// renderer on small surfaces: the pixels are the same maths as on GL. What
+// only SDL's GL renderers get wrong is drawn on GL (offscreen).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -459,6 +462,86 @@ TEST_F(PictureTest, TheDrawWarmUpLeavesABlackScreenAndTheRendererAsItWas) {
     EXPECT_NEAR(dimmed.b, 128, 2);
     EXPECT_EQ(target.outputPixel(6, 1), kGreen);
     EXPECT_EQ(target.outputPixel(6, 6), kWhite);
+}
+
+// SDL's accelerated renderer in a hidden window (offscreen in the tests);
+// no renderer when this machine has no GL for it.
+class GLTarget {
+public:
+    GLTarget(int w, int h) {
+        if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        videoStarted_ = true;
+        window_ = SDL_CreateWindow("gl target", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+        if (window_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        SDL_RendererInfo info;
+        if (sdl_ && (SDL_GetRendererInfo(sdl_, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)) {
+            SDL_DestroyRenderer(sdl_);
+            sdl_ = nullptr;
+        }
+        if (sdl_) renderer = std::make_unique<Renderer>(sdl_, Size(float(w), float(h)));
+    }
+    ~GLTarget() {
+        renderer.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // A pixel of the design-sized read, rows from the top.
+    Color4B pixel(int x, int y) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!renderer->readPixels(rgba, w, h)) return {};
+        const uint8_t* q = &rgba[(size_t(y) * w + x) * 4];
+        return Color4B(q[0], q[1], q[2], q[3]);
+    }
+    std::unique_ptr<Renderer> renderer;
+
+private:
+    bool videoStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+};
+
+// A text picture: clear pixels of the text's colour (as SDL_ttf makes
+// them), one opaque pixel of it in a corner.
+Texture* clearBlueText() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 0));
+    SDL_Rect corner{0, 0, 1, 1};
+    SDL_FillRect(s, &corner, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    return Texture::createWithSurface(s, "label:test");
+}
+
+// The ride's sky drawn from the coin counter's text: a text's sampling
+// changed between frames (as a counter fitted to its room asks, every frame)
+// while the page drawn last stays the first drawn in the next frame. The
+// next frame is the same picture, whatever was asked in between.
+TEST_F(PictureTest, ChangingATexturesSamplingBetweenFramesLeavesTheNextFrameAsItWas) {
+    GLTarget target(16, 16);
+    if (!target.renderer) GTEST_SKIP() << "no GL renderer here";
+    Texture* page = TextureCache::get().addImage("white.png");  // opaque: drawn without blending
+    RefPtr<Texture> text(clearBlueText());
+    Renderer& r = *target.renderer;
+    auto drawFrame = [&] {
+        r.beginFrame();
+        r.drawTexturedQuad(page, Rect(0, 0, 4, 4), false, false, Affine::identity(), Size(16, 16), kWhite);
+        r.drawTexturedQuad(text.get(), Rect(0, 0, 4, 4), false, false, translation(0, 12), Size(4, 4), kWhite);
+        r.drawTexturedQuad(page, Rect(0, 0, 4, 4), false, false, translation(12, 0), Size(4, 4), kRed);
+    };
+    for (bool smooth : {true, false, true}) {
+        SCOPED_TRACE(smooth ? "made smooth" : "made crisp");
+        drawFrame();
+        r.flush();
+        ASSERT_EQ(target.pixel(8, 8), kWhite);
+        text->setSmooth(smooth);
+        text->setSmooth(smooth);  // asked again: nothing changes
+        drawFrame();
+        r.flush();
+        EXPECT_EQ(target.pixel(8, 8), kWhite) << "the page, not the text";
+        EXPECT_EQ(target.pixel(14, 14), kRed);
+        EXPECT_EQ(target.pixel(0, 0), Color4B(0, 0, 255, 255)) << "the text's own pixel";
+    }
 }
 
 // Negative z under the parent, the rest over it; an invisible node hides its

@@ -45,7 +45,8 @@ public:
     bool isPlaceholder() const { return placeholder_; }
     // Smooth textures are sampled linearly when drawn scaled or turned (the
     // pictures); crisp ones take the nearest pixel (text drawn 1:1, the
-    // placeholder's checker). Crisp unless set.
+    // placeholder's checker). Crisp unless set. A change after the upload
+    // makes the GPU copy again at its next draw.
     void setSmooth(bool smooth);
     bool isSmooth() const { return page_ ? page_->smooth_ : smooth_; }
     // Every pixel is fully opaque (so it may be drawn without blending and
