@@ -53,9 +53,11 @@ void warmUpDrawing(SDL_Renderer* renderer) {
                 SDL_SetTextureBlendMode(texture, blend);
                 drawOnePixel(renderer, texture);
             }
+            // The queued draws run now, compiling as they go: the filter is
+            // set on the texture at once, so queued past the next change
+            // they would all run with the last filter.
+            SDL_RenderFlush(renderer);
         }
-        // The queued draws run before the texture goes, compiling as they go.
-        SDL_RenderFlush(renderer);
         SDL_DestroyTexture(texture);
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
