@@ -5,32 +5,9 @@
 # plays back headless to the very same save.
 # Usage: window_smoke.sh LANEHOP OUT_DIR. Exit 77 (skipped) without Xvfb.
 set -euo pipefail
-lanehop=$1
-out=$2
-for tool in Xvfb xdotool import; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (scripts/deps.txt lists xvfb, xdotool and imagemagick)"
-    exit 77
-  fi
-done
-rm -rf "$out"
+source "$(dirname "$0")/script_start.sh"
 mkdir -p "$out/data" "$out/replayed"
-
-# A free display number, from Xvfb itself.
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x1400x24 -nolisten tcp 2>"$out/xvfb.log")
-read -r -t 10 display <&3 || { echo "FAILED: Xvfb did not start"; cat "$out/xvfb.log"; exit 1; }
-xvfb_pid=$!  # the process substitution's, which is Xvfb itself
-game_pid=""
-cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=":$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-# In sanitizer builds: Mesa's GL driver and libdbus (loaded by SDL) keep
-# allocations past exit that LeakSanitizer cannot trace to their code; this
-# test checks that the program ends cleanly, the unit tests check for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+source "$(dirname "$0")/xvfb_start.sh" xdotool import
 
 "$lanehop" --data-dir "$out/data" --record "$out/session.txt" >"$out/game.log" 2>&1 &
 game_pid=$!
