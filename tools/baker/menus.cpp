@@ -103,9 +103,10 @@ void settingsSwitch(cairo_t* cr, bool on) {
 // edge, where the score sits 40 points up; the results screen hangs it 30
 // below the top edge whole, with the score at 105, "BEST" at 52 and the best
 // score at 20, so it is 214 high to keep the score's label on the screen.
-// The body runs down to the picture's bottom edge and its inner box holds
-// the lowest 78 points, so the best score, "BEST" and the ride's score all
-// sit inside it.
+// The body runs down to the picture's bottom edge and its sunk inner box
+// holds the lowest 72 points: "BEST" and the best score on the results, the
+// ride's score in the ride. No line crosses the results' score (rows 80 to
+// 138 from the top): the gold trim runs down the sides and round the box.
 void header(cairo_t* cr) {
   cairo_new_path(cr);
   cairo_move_to(cr, 4, 0);
@@ -116,48 +117,64 @@ void header(cairo_t* cr) {
   cairo_curve_to(cr, 18, 212, 4, 200, 4, 176);
   cairo_close_path(cr);
   paintShape(cr, pal::navy, 4);
-  // The inner box, sunk: a darker face with a shaded top lip.
-  roundedRect(cr, 20, 130, 260, 74, 28);
-  fillPath(cr, pal::navy.darker(0.3));
-  roundedRect(cr, 20, 130, 260, 10, 5);
-  fillPath(cr, pal::outline.withAlpha(0.35));
-  // A gold rim line and two studs along the upper part.
-  roundedRect(cr, 14, 6, 272, 116, 18);
+  // Gold trim inside the outline, down both sides and round the bottom.
+  cairo_new_path(cr);
+  cairo_move_to(cr, 14, 0);
+  cairo_line_to(cr, 14, 174);
+  cairo_curve_to(cr, 14, 192, 26, 202, 44, 202);
+  cairo_line_to(cr, 256, 202);
+  cairo_curve_to(cr, 274, 202, 286, 192, 286, 174);
+  cairo_line_to(cr, 286, 0);
   setColour(cr, pal::gold.withAlpha(0.55));
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
+  // The inner box, sunk: a darker face with a shaded top lip, a gold rim.
+  roundedRect(cr, 24, 140, 252, 56, 24);
+  fillPath(cr, pal::navy.darker(0.3));
+  roundedRect(cr, 24, 140, 252, 9, 4.5);
+  fillPath(cr, pal::outline.withAlpha(0.35));
+  roundedRect(cr, 24, 140, 252, 56, 24);
+  setColour(cr, pal::gold.withAlpha(0.45));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
   for (double x : {34.0, 266.0}) {
-    circlePath(cr, x, 112, 5);
+    circlePath(cr, x, 124, 4.5);
     fillPath(cr, pal::gold.withAlpha(0.8));
   }
 }
 
-// The banner the shop hangs its vehicle name on (stretched to a third of
-// the screen's width); the name is written a third of the way down the
-// picture, below the top row's back button and coin counter. The banner
-// ends in a swallowtail a little below the name; the rest of the picture
-// is clear, so it does not hang down behind the vehicles as an empty block.
-constexpr double kBannerEnd = 236;
+// The ribbon the shop's vehicle name hangs with (stretched to a third of
+// the screen's width). The name is written a third of the way down the
+// picture, at row 165, on the shop front's sign band (rows 100 to 236 of
+// the panel, wide enough for "MOUNTAINBOARD" and two lines for the piggy
+// bank), so the ribbon leaves that band clear: two gold cords hang from
+// the top edge to the band's top, and the purple ribbon hangs from under
+// the band, ending in a swallowtail over the awning. The rest is clear.
+constexpr double kSignTop = 100, kSignBottom = 236, kBannerEnd = 350;
+constexpr int kBackingHeight = 495;  // the name's row 165 is a third of it
 
 void centreBacking(cairo_t* cr) {
+  for (double x : {14.0, 106.0}) {
+    paintRod(cr, {x, -6}, {x, kSignTop + 4}, 6, pal::gold, 2.5);
+  }
   cairo_new_path(cr);
-  cairo_move_to(cr, 6, 0);
-  cairo_line_to(cr, 114, 0);
-  cairo_line_to(cr, 114, kBannerEnd);
-  cairo_line_to(cr, 60, kBannerEnd - 30);
-  cairo_line_to(cr, 6, kBannerEnd);
+  cairo_move_to(cr, 14, kSignBottom - 6);
+  cairo_line_to(cr, 106, kSignBottom - 6);
+  cairo_line_to(cr, 106, kBannerEnd);
+  cairo_line_to(cr, 60, kBannerEnd - 28);
+  cairo_line_to(cr, 14, kBannerEnd);
   cairo_close_path(cr);
   paintShape(cr, pal::purple, 4);
-  // Gold braid down both edges and a lit band at the top.
-  for (double x : {16.0, 104.0}) {
-    cairo_move_to(cr, x, 0);
-    cairo_line_to(cr, x, kBannerEnd - 12);
+  // Gold braid down both edges and a shaded band under the sign.
+  for (double x : {24.0, 96.0}) {
+    cairo_move_to(cr, x, kSignBottom);
+    cairo_line_to(cr, x, kBannerEnd - 14);
   }
   setColour(cr, pal::gold);
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
-  cairo_rectangle(cr, 20, 0, 80, 10);
-  fillPath(cr, pal::white.withAlpha(0.3));
+  cairo_rectangle(cr, 16, kSignBottom - 4, 88, 8);
+  fillPath(cr, pal::outline.withAlpha(0.3));
 }
 
 void touchButton(cairo_t* cr, bool jump) {
@@ -300,7 +317,7 @@ void addMenuPictures(PictureList& list) {
   list.push_back(priceButton("banner_btn_price.png", false));
   list.push_back(priceButton("banner_btn_price_pressed.png", true));
   list.push_back({"gamescene_header.png", 300, 214, header, true});  // its top is above the screen
-  list.push_back({"menu_center_back.png", 120, 480, centreBacking, true});  // hung from the top edge
+  list.push_back({"menu_center_back.png", 120, kBackingHeight, centreBacking, true});  // hung from the top edge
   list.push_back({"btn_lane.png", 140, 140, [](cairo_t* cr) { touchButton(cr, false); }});
   list.push_back({"btn_jump.png", 140, 140, [](cairo_t* cr) { touchButton(cr, true); }});
   list.push_back({"results_band.png", 344, 120, resultsBand, true});  // meets its mirror image

@@ -104,14 +104,19 @@ void homePanel(cairo_t* cr) {
   cairo_clip(cr);
   sunburst(cr, 800, 247, 700, pal::white.withAlpha(0.12));
   skyline(cr, left - 20, kPanelW, 700, 9, pal::skyPale.darker(0.08));
-  // Grass hill where the characters stand, and the road the vehicle rides.
+  // Grass hill where the characters stand (their feet at row 706, behind
+  // the road), and the road the vehicle rides; the hill's crest is well
+  // above their feet, so behind a low vehicle they stand on grass, not in
+  // the air.
   cairo_new_path(cr);
-  cairo_move_to(cr, left, 720);
-  cairo_curve_to(cr, 640, 690, 960, 690, kPanelW, 720);
+  cairo_move_to(cr, left, 690);
+  cairo_curve_to(cr, 640, 628, 960, 628, kPanelW, 690);
   cairo_line_to(cr, kPanelW, kPanelH);
   cairo_line_to(cr, left, kPanelH);
   cairo_close_path(cr);
   paintFlat(cr, pal::grass);
+  // Their soft ground shadows.
+  for (double x : {730.0, 850.0}) groundShadow(cr, x, 706, 40, 9, 0.3);
   cairo_rectangle(cr, left, 800, w, 110);
   paintFlat(cr, pal::asphalt);
   cairo_rectangle(cr, left, 796, w, 10);
@@ -124,6 +129,10 @@ void homePanel(cairo_t* cr) {
   cairo_restore(cr);
   buttonBand(cr);
 }
+
+// The shop front's sign band, where the vehicle's name is written, and the
+// awning under it.
+constexpr double kSignTop = 100, kSignBottom = 236, kAwning = 250;
 
 void shopPanel(cairo_t* cr) {
   settingsPage(cr);
@@ -138,14 +147,27 @@ void shopPanel(cairo_t* cr) {
   cairo_rectangle(cr, left, 0, w, kPanelH);
   cairo_clip(cr);
   sunburst(cr, 800, 560, 600, pal::white.withAlpha(0.14));
-  // The shop's dark fascia above the awning: the vehicle's name (white, up to
-  // about 340 wide and two lines, centred at row 86) runs past its narrow
-  // hanging backing onto it, so it must be dark all the way across.
-  verticalGradient(cr, left, 0, w, 222, pal::navy.darker(0.35), pal::purple.darker(0.45));
-  cairo_rectangle(cr, left, 214, w, 8);
+  // The shop's dark fascia above the awning, with its sign band across the
+  // whole front (rows 100 to 236): the vehicle's name (up to about 330
+  // wide, two lines for the piggy bank, centred at row 165) reads on it,
+  // clear of the back button and the coin counter above. Being the whole
+  // front, it is no empty plate behind the results screen's header.
+  verticalGradient(cr, left, 0, w, 254, pal::navy.darker(0.35), pal::purple.darker(0.45));
+  cairo_rectangle(cr, left, kSignTop, w, kSignBottom - kSignTop);
+  fillPath(cr, pal::navy.darker(0.15));
+  cairo_rectangle(cr, left, kSignTop, w, 10);
+  fillPath(cr, pal::white.withAlpha(0.08));
+  for (double y : {kSignTop + 6, kSignBottom - 6}) {
+    cairo_move_to(cr, left, y);
+    cairo_line_to(cr, kPanelW, y);
+  }
+  setColour(cr, pal::gold.withAlpha(0.6));
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, left, kAwning - 4, w, 8);
   fillPath(cr, pal::outline);
   for (double x = left + 24; x < kPanelW; x += 48) {
-    circlePath(cr, x, 196, 6);
+    circlePath(cr, x, kSignBottom - 6, 5);
     fillPath(cr, pal::gold.withAlpha(0.9));
   }
   ellipsePath(cr, 800, 640, 380, 70);
@@ -166,27 +188,18 @@ void shopPanel(cairo_t* cr) {
     }
   }
   fillPath(cr, pal::purple.darker(0.08).withAlpha(0.5));
-  // The name board over the display: the vehicle's name (up to about 330
-  // wide, two lines for the piggy bank, centred at row 160 under the
-  // banner) reads on it, between the back button and the coin counter.
-  roundedRect(cr, 626, 116, 348, 92, 16);
-  paintShape(cr, pal::navy.darker(0.15), 4);
-  roundedRect(cr, 634, 124, 332, 76, 12);
-  setColour(cr, pal::gold.withAlpha(0.6));
-  cairo_set_line_width(cr, 2.5);
-  cairo_stroke(cr);
   for (double x = left; x < kPanelW + 40; x += 80) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x + 40, 250, 40, 0, M_PI);
+    cairo_arc(cr, x + 40, kAwning + 40, 40, 0, M_PI);
     cairo_close_path(cr);
-    cairo_rectangle(cr, x, 210, 80, 40);
+    cairo_rectangle(cr, x, kAwning, 80, 40);
   }
   fillPath(cr, pal::red);
   for (double x = left + 40; x < kPanelW + 40; x += 160) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x + 40, 250, 40, 0, M_PI);
+    cairo_arc(cr, x + 40, kAwning + 40, 40, 0, M_PI);
     cairo_close_path(cr);
-    cairo_rectangle(cr, x, 210, 80, 40);
+    cairo_rectangle(cr, x, kAwning, 80, 40);
   }
   fillPath(cr, pal::white);
   cairo_restore(cr);

@@ -124,8 +124,12 @@ void lockedLook(cairo_t* cr, const Vehicle& v) {
   cairo_translate(cr, -width / 2.0, -height);
   silhouette(cr, hex(0x3A3160), [&] { drawWhole(cr, v); });
   cairo_restore(cr);
-  const double size = std::min(width, height) * 0.32;
-  padlock(cr, width / 2.0, height * 0.55, std::max(40.0, size));
+  // A padlock that reads at a glance: half the vehicle's smaller side, at
+  // least 80, but never taller than the picture (from its shackle's top,
+  // 0.82 of its size above its centre, to its body's foot, 0.44 below).
+  const double size = std::min(std::max(80.0, std::min(width, height) * 0.5), (height - 8) / 1.26);
+  const double centre = std::max(height * 0.55, 4 + size * 0.82);
+  padlock(cr, width / 2.0, std::min(centre, height - 4 - size * 0.44), size);
 }
 
 }  // namespace

@@ -80,10 +80,12 @@ void drawBeerTank(cairo_t* cr) {
   // Foam spilling over the top.
   for (double x = 60; x < 370; x += 34) circlePath(cr, x, 120, 13);
   paintShape(cr, pal::foam, L * 0.6);
-  // The tap and its lever at the front.
-  paintRod(cr, {380, 150}, {404, 150}, 14, pal::steel, L * 0.7);
-  paintRod(cr, {398, 150}, {404, 60}, 12, pal::red, L * 0.7);
-  circlePath(cr, 404, 56, 12);
+  // The tap and its lever at the front, leaning back over the keg so the
+  // home screen's arrow (its tip 18 points past the picture's right edge)
+  // stays clear of it.
+  paintRod(cr, {366, 150}, {386, 150}, 14, pal::steel, L * 0.7);
+  paintRod(cr, {378, 150}, {370, 62}, 12, pal::red, L * 0.7);
+  circlePath(cr, 370, 58, 12);
   paintShape(cr, pal::red, L * 0.7);
 }
 
