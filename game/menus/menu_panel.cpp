@@ -23,6 +23,7 @@ constexpr engine::Color3B kCoinYellow(255, 255, 0);
 constexpr double kOpenSeconds = 0.5;
 constexpr double kCloseSeconds = 0.05;
 constexpr float kOvershootRoom = 480;  // the side page's width: more than the elastic slide overshoots
+constexpr float kEdgeColumns = 4;       // of the side page: its backdrop alone, no star nor circle edge
 constexpr float kTopLift = 100;
 constexpr float kCoinGap = 5;       // between the coin icon and its count
 constexpr float kScreenMargin = 8;  // a count keeps this far from the screen's right edge
@@ -36,11 +37,13 @@ engine::Sprite* addPanel(engine::Scene* scene, const std::string& file) {
     scene->addChild(engine::LayerColor::create(kBackdrop));
     // The elastic slide to the side page overshoots: for a few frames the
     // panel's left edge stands right of the screen's. Behind it, on the
-    // backdrop, lies the side page's own left edge mirrored, so the
-    // overshoot shows more of the page, never a flat strip of backdrop.
+    // backdrop, lies the side page's own first columns stretched across
+    // the room: whatever the panel's place, the strip meets the page's edge
+    // in its own colours, so the overshoot shows more of the page, never a
+    // seam nor a flat strip of backdrop.
     const engine::Size screen = visibleSize();
-    engine::Sprite* edge = engine::Sprite::create(file, engine::Rect(0, 0, kOvershootRoom, screen.height));
-    edge->setFlippedX(true);
+    engine::Sprite* edge = engine::Sprite::create(file, engine::Rect(0, 0, kEdgeColumns, screen.height));
+    edge->setScaleX(kOvershootRoom / kEdgeColumns);
     edge->setAnchorPoint({0, 0.5f});
     edge->setPosition(0, screen.height / 2);
     scene->addChild(edge);

@@ -73,7 +73,8 @@ std::vector<Placed> pack(const std::vector<Baked>& pictures, int& pages) {
 std::string pageName(int page) { return "atlas_" + std::to_string(page + 1) + ".png"; }
 
 // Copies the picture's premultiplied pixels as they are, its edge pixels
-// spread one pixel out.
+// spread one pixel out; a turned picture's border above and below stays
+// clear (its ends still meet the next tile's).
 void paint(cairo_t* cr, const Placed& p) {
   cairo_surface_t* s = p.picture->surface;
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
@@ -81,6 +82,13 @@ void paint(cairo_t* cr, const Placed& p) {
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_rectangle(cr, p.x - kBorder, p.y - kBorder, w + 2 * kBorder, h + 2 * kBorder);
   cairo_fill(cr);
+  if (!p.picture->turned) return;
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_rectangle(cr, p.x - kBorder, p.y - kBorder, w + 2 * kBorder, kBorder);
+  cairo_rectangle(cr, p.x - kBorder, p.y + h, w + 2 * kBorder, kBorder);
+  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
 bool writePage(const std::vector<Placed>& placed, int page, const std::string& path) {

@@ -12,6 +12,7 @@ namespace baker {
 struct Baked {
   std::string name;
   cairo_surface_t* surface;  // owned by the caller
+  bool turned = false;       // its atlas border is clear above and below (picture.h)
 };
 
 bool writeContactSheet(const std::vector<Baked>& pictures, const std::string& path);

@@ -47,7 +47,7 @@ bool bakeAll(const baker::PictureList& pictures, const std::string& folder, std:
         std::cerr << "baker: cannot write " << path << "\n";
         ok = false;
       }
-      baked[i] = {pictures[i].name, s};
+      baked[i] = {pictures[i].name, s, pictures[i].turned};
     }
   };
   const unsigned count = std::max(1u, std::thread::hardware_concurrency());

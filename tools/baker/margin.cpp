@@ -58,10 +58,26 @@ double fittingScale(const Picture& p, const Ink& ink, double room) {
   return scale;
 }
 
+// A turned picture's first and last rows, cleared.
+void clearLongEdges(cairo_surface_t* s) {
+  cairo_t* cr = cairo_create(s);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  cairo_rectangle(cr, 0, 0, w, 1);
+  cairo_rectangle(cr, 0, h - 1, w, 1);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+}
+
 }  // namespace
 
 cairo_surface_t* renderPicture(const Picture& p) {
-  if (p.edgeToEdge) return draw(p, p.width, p.height, 0, 1.0);
+  if (p.edgeToEdge) {
+    cairo_surface_t* s = draw(p, p.width, p.height, 0, 1.0);
+    if (p.turned) clearLongEdges(s);
+    return s;
+  }
   const int room = std::max(p.width, p.height) / 4 + 8;
   cairo_surface_t* roomy = draw(p, p.width + 2 * room, p.height + 2 * room, room, 1.0);
   const Ink ink = inkOf(roomy);

@@ -117,23 +117,20 @@ void header(cairo_t* cr) {
   cairo_curve_to(cr, 18, 212, 4, 200, 4, 176);
   cairo_close_path(cr);
   paintShape(cr, pal::navy, 4);
-  // Gold trim inside the outline, down both sides and round the bottom.
-  cairo_new_path(cr);
-  cairo_move_to(cr, 14, 0);
-  cairo_line_to(cr, 14, 174);
-  cairo_curve_to(cr, 14, 192, 26, 202, 44, 202);
-  cairo_line_to(cr, 256, 202);
-  cairo_curve_to(cr, 274, 202, 286, 192, 286, 174);
-  cairo_line_to(cr, 286, 0);
+  // Gold trim inside the outline, down both sides.
+  for (double x : {14.0, 286.0}) {
+    cairo_move_to(cr, x, 0);
+    cairo_line_to(cr, x, 168);
+  }
   setColour(cr, pal::gold.withAlpha(0.55));
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
   // The inner box, sunk: a darker face with a shaded top lip, a gold rim.
-  roundedRect(cr, 24, 140, 252, 56, 24);
+  roundedRect(cr, 24, 140, 252, 68, 24);
   fillPath(cr, pal::navy.darker(0.3));
   roundedRect(cr, 24, 140, 252, 9, 4.5);
   fillPath(cr, pal::outline.withAlpha(0.35));
-  roundedRect(cr, 24, 140, 252, 56, 24);
+  roundedRect(cr, 24, 140, 252, 68, 24);
   setColour(cr, pal::gold.withAlpha(0.45));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);

@@ -19,6 +19,10 @@ struct Picture {
   int height;
   std::function<void(cairo_t*)> draw;
   bool edgeToEdge = false;
+  // Shown turned on the screen (the street's strips): its top and bottom
+  // rows are left clear, and so is its atlas border there, so that linear
+  // sampling fades its long edges instead of drawing them stair-stepped.
+  bool turned = false;
 };
 
 using PictureList = std::vector<Picture>;

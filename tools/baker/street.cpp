@@ -231,12 +231,8 @@ void skyTile(cairo_t* cr) {
   cairo_set_source(cr, sun);
   cairo_paint(cr);
   cairo_pattern_destroy(sun);
-  Scatter s(17);
-  for (int i = 0; i < 9; ++i) {
-    const double y = s.between(20, 170), x = s.between(-40, 120), w = s.between(60, 140);
-    ellipsePath(cr, x + w / 2, y, w / 2, s.between(1.5, 3.5));
-    fillPath(cr, pal::white.withAlpha(s.between(0.12, 0.28)));
-  }
+  // No thin haze lines: the ride stretches this tile over the whole sky,
+  // where any of them becomes a light streak right across it.
 }
 
 void bushShape(cairo_t* cr, double w, double h, uint32_t seed, Colour c, double line) {
@@ -329,10 +325,11 @@ void cloud(cairo_t* cr) {
 }  // namespace
 
 void addStreetPictures(PictureList& list) {
-  list.push_back({"road.png", kRoadW, kRoadH, road, true});
-  list.push_back({"grass.png", kGrassW, kGrassH, [](cairo_t* cr) { grassTile(cr, kGrassW, kGrassH, 3, kWrapStep, 50); }, true});
+  // The strips the ride turns 50 degrees: their long edges are the street's outer edges.
+  list.push_back({"road.png", kRoadW, kRoadH, road, true, true});
+  list.push_back({"grass.png", kGrassW, kGrassH, [](cairo_t* cr) { grassTile(cr, kGrassW, kGrassH, 3, kWrapStep, 50); }, true, true});
   list.push_back({"tile_grass.png", 100, 100, [](cairo_t* cr) { grassTile(cr, 100, 100, 5, 0, 0); }, true});
-  list.push_back({"back_city.png", int(kCityW), int(kCityH), city, true});
+  list.push_back({"back_city.png", int(kCityW), int(kCityH), city, true, true});
   list.push_back({"sky_tile.png", kSkyW, kSkyH, skyTile, true});
   list.push_back({"back_bush.png", 140, 84, [](cairo_t* cr) { bushShape(cr, 140, 84, 21, pal::leaf, 3); }});
   list.push_back({"back_pole.png", 36, 300, streetLamp});

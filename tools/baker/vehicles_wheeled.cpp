@@ -33,20 +33,24 @@ void drawShoppingCartFront(cairo_t* cr) {
   cairo_save(cr);
   polygonPath(cr, {{70, 24}, {334, 24}, {314, 156}, {92, 156}});
   cairo_clip(cr);
+  // In the ride the cart is drawn at 0.3 of this size, without mipmaps: a
+  // fine, dark-edged grid would shimmer in a moire there, so the wires are
+  // few (40 apart, 12 points at that size), thick and soft-edged, close in
+  // tone to the basket behind them.
   cairo_new_path(cr);
-  for (double x = 60; x < 340; x += 26) {
+  for (double x = 72; x < 340; x += 40) {
     cairo_move_to(cr, x, 20);
     cairo_line_to(cr, x + 4, 160);
   }
-  for (double y = 52; y < 160; y += 26) {
+  for (double y = 60; y < 160; y += 40) {
     cairo_move_to(cr, 60, y);
     cairo_line_to(cr, 340, y);
   }
-  setColour(cr, pal::outline);
-  cairo_set_line_width(cr, 7);
+  setColour(cr, pal::steelDark.withAlpha(0.7));
+  cairo_set_line_width(cr, 9);
   cairo_stroke_preserve(cr);
-  setColour(cr, pal::steel);
-  cairo_set_line_width(cr, 3.5);
+  setColour(cr, pal::steel.lighter(0.3));
+  cairo_set_line_width(cr, 5);
   cairo_stroke(cr);
   cairo_restore(cr);
   polygonPath(cr, {{70, 24}, {334, 24}, {314, 156}, {92, 156}});
