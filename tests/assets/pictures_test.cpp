@@ -218,13 +218,15 @@ TEST_F(Pictures, VehiclesAreDrawnAtThreeTimesRideSizeAndLocksMatchThem) {
 
 // Pictures meant to meet their neighbours edge to edge, or to run off the
 // screen: tiles of the strips and the sky, the panels, the pads and the
-// banners hung from the top edge, halves mirrored at their inner edge.
+// banners hung from the top edge, halves mirrored at their inner edge, the
+// praise titles' speed tails, whose streaks start at their word.
 const std::set<std::string>& edgeToEdge() {
     static const std::set<std::string> names = {
         "road.png", "grass.png", "tile_grass.png", "back_city.png", "sky_tile.png", "img_home_bg.png",
         "img_shop_bg.png", "screenTail.png", "gamescene_header.png", "menu_center_back.png", "results_band.png",
         "results_crutch.png", "ground1.png", "ground2.png", "ground3.png", "ground4.png", "floor1.png", "floor2.png",
-        "floor3.png", "floor4.png", "roof1.png", "roof2.png", "roof3.png"};
+        "floor3.png", "floor4.png", "roof1.png", "roof2.png", "roof3.png", "text_tail1.png", "text_tail2.png",
+        "text_tail3.png", "text_tail4.png"};
     return names;
 }
 
