@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "backend/common/sdl_context.h"
+#include "engine/base/log.h"
 #include "engine/render/renderer.h"
 #include "engine/runner/director.h"
 
@@ -20,6 +21,14 @@ bool DrawSurface::makeOffscreen(engine::Size frame, engine::Size design, bool so
     if (!softwareOnly) {
         ownWindow_ = SDL_CreateWindow("Lanehop", 0, 0, w, h, SDL_WINDOW_HIDDEN);
         if (ownWindow_) sdl = createAcceleratedRenderer(ownWindow_);
+        // SDL_RENDER_DRIVER=software gives SDL's software renderer on the
+        // hidden window's own framebuffer, which the offscreen driver does
+        // not draw into safely: the same renderer on a surface of ours does.
+        if (sdl && !rendererIsAccelerated(sdl)) {
+            engine::logInfo("headless", "SDL gave its software renderer: drawing into a surface of our own");
+            SDL_DestroyRenderer(sdl);
+            sdl = nullptr;
+        }
     }
     if (!sdl) {
         if (ownWindow_) SDL_DestroyWindow(ownWindow_);

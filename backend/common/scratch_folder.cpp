@@ -1,31 +1,61 @@
-// ScratchFolder: see scratch_folder.h.
+// ScratchFolder: mkdtemp under the first usable temporary folder, removed
+// with everything in it.
 #include "backend/common/scratch_folder.h"
 
-#include <stdlib.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 
 namespace backend {
+namespace {
 
-ScratchFolder::~ScratchFolder() { remove(); }
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
 
-const std::string& ScratchFolder::make(const std::string& prefix) {
+}  // namespace
+
+std::vector<std::string> ScratchFolder::temporaryFolders() {
+    std::vector<std::string> parents;
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp && *tmp) parents.emplace_back(tmp);
+    parents.emplace_back("/tmp");
+    parents.emplace_back("/var/tmp");
+    return parents;
+}
+
+bool ScratchFolder::make(const std::string& prefix, std::string& error) {
+    return make(prefix, temporaryFolders(), error);
+}
+
+bool ScratchFolder::make(const std::string& prefix, const std::vector<std::string>& parents, std::string& error) {
     remove();
-    const char* temp = std::getenv("TMPDIR");
-    std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/" + prefix + "-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-    return path_;
+    std::string tried, firstWhy;
+    for (const std::string& parent : parents) {
+        if (parent.empty()) continue;
+        std::string pattern = parent;
+        if (pattern.back() != '/') pattern += '/';
+        pattern += prefix + "-XXXXXX";
+        if (mkdtemp(pattern.data())) {
+            path_ = pattern;
+            return true;
+        }
+        if (firstWhy.empty()) firstWhy = std::strerror(errno);
+        tried += (tried.empty() ? "" : ", ") + parent;
+    }
+    error = "no temporary folder for the run: none can be made in " + (tried.empty() ? std::string("no folder") : tried) +
+            (firstWhy.empty() ? "" : " (" + firstWhy + ")");
+    return false;
 }
 
 void ScratchFolder::remove() {
     if (path_.empty()) return;
-    const int kept = errno;  // a failed make's reason outlives the clean-up
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    // Depth first, and never into a symlink: only what is inside goes.
+    nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     path_.clear();
-    errno = kept;
 }
 
 }  // namespace backend

@@ -40,6 +40,12 @@ SDL_Renderer* createSurfaceRenderer(SDL_Surface* surface) {
     return renderer;
 }
 
+bool rendererIsAccelerated(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    return (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
+
 bool rendererUsesGL(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return false;

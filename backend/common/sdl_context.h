@@ -21,6 +21,9 @@ void stopSDLVideo();
 SDL_Renderer* createAcceleratedRenderer(SDL_Window* window);
 // SDL's software renderer drawing into `surface` (which the caller keeps).
 SDL_Renderer* createSurfaceRenderer(SDL_Surface* surface);
+// Whether the renderer is one of the GPU's (SDL_RENDER_DRIVER=software
+// makes even the "accelerated" one SDL's software renderer).
+bool rendererIsAccelerated(SDL_Renderer* renderer);
 // Whether the renderer draws through OpenGL.
 bool rendererUsesGL(SDL_Renderer* renderer);
 

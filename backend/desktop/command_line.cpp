@@ -22,12 +22,18 @@ bool parseInteger(const std::string& text, int64_t min, int64_t max, int64_t& ou
     return true;
 }
 
-// "WIDTHxHEIGHT", both from 1 to 16384 pixels.
-bool parseWindowSize(const std::string& text, int& width, int& height) {
+// A window up to 16384 pixels a side; a video up to 2160 (4K's short side:
+// what phones and the encoders' common levels take -- and a 4096 x 4096
+// video took 5 GB of memory for two seconds).
+constexpr int64_t kMostWindowSide = 16384;
+constexpr int64_t kMostVideoSide = 2160;
+
+// "WIDTHxHEIGHT", both from 1 to `most` pixels.
+bool parseWindowSize(const std::string& text, int& width, int& height, int64_t most = kMostWindowSide) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
     int64_t w = 0, h = 0;
-    if (!parseInteger(text.substr(0, x), 1, 16384, w) || !parseInteger(text.substr(x + 1), 1, 16384, h))
+    if (!parseInteger(text.substr(0, x), 1, most, w) || !parseInteger(text.substr(x + 1), 1, most, h))
         return false;
     width = int(w);
     height = int(h);
@@ -81,9 +87,9 @@ const std::vector<Option>& options() {
          [](RunOptions& o, const std::string& v) { o.recordFile = v; return !v.empty(); }},
         {"--video", "FILE", "make an MP4 video of the --input replay (with --headless)", false,
          [](RunOptions& o, const std::string& v) { o.videoFile = v; return !v.empty(); }},
-        {"--video-size", "WxH", "the video's size in pixels, even numbers (default 640x1136)", false,
+        {"--video-size", "WxH", "the video's size in pixels, even numbers up to 2160 (default 640x1136)", false,
          [](RunOptions& o, const std::string& v) {
-             return parseWindowSize(v, o.videoWidth, o.videoHeight) && o.videoWidth % 2 == 0 &&
+             return parseWindowSize(v, o.videoWidth, o.videoHeight, kMostVideoSide) && o.videoWidth % 2 == 0 &&
                     o.videoHeight % 2 == 0;
          }},
         {"--autoplay", nullptr, "let a bot play: rides, results, the shop now and then", false,

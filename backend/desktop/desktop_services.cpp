@@ -20,7 +20,13 @@ std::string savedIn(const std::string& path) {
 }  // namespace
 
 DesktopServices::DesktopServices(const std::string& dataDir, std::string program, std::string assetsDir)
-    : RideServices(dataDir), video_(std::move(program), std::move(assetsDir)) {}
+    : RideServices(dataDir), video_(std::move(program), std::move(assetsDir)) {
+    // Off the main thread: asking for the videos folder starts a program.
+    engine::FileWriter::get().run([dataDir](std::string&) {
+        removeOrphanedVideos(userFolder("VIDEOS", dataDir));
+        return true;
+    });
+}
 
 void DesktopServices::shareScreenshot() {
     const std::string picture = crashPicture();
@@ -62,7 +68,10 @@ void DesktopServices::shareVideo() {
 }
 
 void DesktopServices::tick() {
-    if (!video_.working()) return;
+    if (!video_.working()) {
+        if (video_.stopping()) video_.poll();  // hears the cancelled child's end
+        return;
+    }
     switch (video_.poll()) {
     case VideoShare::State::Working: overlay().showProgress(video_.progress()); return;
     case VideoShare::State::Done:

@@ -2,6 +2,7 @@
 // machine goes, drawing only for screenshots and the game's own captures --
 // or every frame, for a video of a replay.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "backend/desktop/desktop_services.h"
@@ -12,6 +13,7 @@
 #include "backend/desktop/session_start.h"
 #include "backend/desktop/stop_signals.h"
 #include "backend/desktop/video_export.h"
+#include "backend/common/scratch_folder.h"
 #include "backend/headless/headless_runner.h"
 #include "engine/runner/runner.h"
 
@@ -27,9 +29,16 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    // Without --data-dir the run has a folder of its own, so a test run
+    // never touches a player's save; without one it does not run at all.
+    backend::ScratchFolder scratch;
+    if (options.dataDir.empty() && !scratch.make("lanehop", error)) {
+        std::fprintf(stderr, "lanehop: %s\n", error.c_str());
+        return 1;
+    }
     backend::HeadlessRunner::Options runnerOptions;
     runnerOptions.assetsDir = options.assetsDir;
-    runnerOptions.dataDir = options.dataDir;  // empty: a temporary folder, so a test run never touches a player's save
+    runnerOptions.dataDir = options.dataDir.empty() ? scratch.path() : options.dataDir;
     runnerOptions.statsLog = options.statsLog;
     backend::HeadlessRunner runner(runnerOptions);
     FolderLock lock;
@@ -58,6 +67,10 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
     runner.runner().setHooks(hooks);
     int64_t limit = start.frameLimit(options);
     std::unique_ptr<VideoExport> video;
+    if (!options.videoFile.empty() && limit <= 0) {
+        std::fprintf(stderr, "lanehop: no video: the replay has no frames to show\n");
+        return 1;
+    }
     if (!options.videoFile.empty()) {
         video = std::make_unique<VideoExport>(runner, limit, summaryOut);
         if (!video->open(options.videoFile, options.videoWidth, options.videoHeight, error)) {
@@ -73,6 +86,12 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
             std::fprintf(stderr, "lanehop: no video: %s\n", error.c_str());
             return 1;
         }
+    }
+    // A video the run did not finish is no video: its partial file goes
+    // with the encoder, whatever stopped it.
+    if (video && stop.received()) {
+        std::fprintf(stderr, "lanehop: no video: stopped by %s before the end\n", strsignal(stop.received()));
+        video.reset();
     }
     if (video && !video->finish(error)) {
         std::fprintf(stderr, "lanehop: no video: %s\n", error.c_str());

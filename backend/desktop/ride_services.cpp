@@ -1,9 +1,7 @@
 // RideServices: the platform hooks every host of the program answers alike.
 #include "backend/desktop/ride_services.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -84,8 +82,10 @@ void RideServices::stopRecording() {
 
 // The ride that made the new best is the last one recorded (the results
 // screen sends its score after the ride's end); a ride that was not
-// recorded goes on the board without a replay.
+// recorded goes on the board without a replay. A watched ride that runs on
+// into its results is not the player's: the board stays as it is.
 void RideServices::submitScore(int score) {
+    if (watch_) return;
     const int vehicle = engine::UserDefault::get().getIntegerForKey(lanehop::keys::SELECT, 0);
     const Replay* ride = recorder_.rideJustEnded();
     board_.add(score, vehicle, std::time(nullptr), ride ? *ride : Replay{}, [](bool ok, const std::string& error) {
@@ -219,13 +219,12 @@ void RideServices::watch(size_t row) {
     std::string error;
     std::string save;
     for (const std::string& line : w->replay.savedState) save += line + "\n";
-    const std::string folder = w->scratch.make("lanehop-watch");
-    if (folder.empty()) {
-        engine::logError("board", "cannot play that ride: no folder for it (%s)", std::strerror(errno));
+    if (!w->scratch.make("lanehop-watch", error)) {
+        engine::logError("board", "cannot play that ride: %s", error.c_str());
         overlay().showNotice("CANNOT PLAY THAT RIDE", "no folder for it");
         return;
     }
-    if (!engine::writeFileAtomically(folder + "/save.txt", save, error)) {
+    if (!engine::writeFileAtomically(w->scratch.path() + "/save.txt", save, error)) {
         engine::logError("board", "cannot play that ride: %s", error.c_str());
         overlay().showNotice("CANNOT PLAY THAT RIDE", error);
         return;  // the folder goes with w

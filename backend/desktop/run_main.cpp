@@ -2,6 +2,7 @@
 #include "backend/desktop/run_main.h"
 
 #include "backend/desktop/folders.h"
+#include "backend/desktop/output_files.h"
 
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ int runMain(int argc, char** argv, const GameHooks& game) {
     if (!checkFolders(options, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
+    }
+    if (int status = checkOutputFiles(options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return status;
     }
     return options.headless ? runHeadless(options, game, stdout) : runWindow(options, game);
 #endif

@@ -29,8 +29,9 @@ bool SessionStart::begin(const RunOptions& options, const std::string& dataDir, 
 
     engine::FileUtils::get().setWritablePath(dataDir);
     // The crash picture goes to the user's cache, away from a real save; a
-    // headless run in its own temporary folder keeps everything there.
-    const bool scratchRun = options.headless && options.dataDir.empty();
+    // run in its own temporary folder (headless, or a replay in the window)
+    // keeps everything there.
+    const bool scratchRun = options.dataDir.empty() && (options.headless || hasReplay_);
     engine::FileUtils::get().setCachePath(scratchRun ? "" : userCacheFolder());
     engine::UserDefault& store = engine::UserDefault::get();
     store.reload();

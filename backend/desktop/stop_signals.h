@@ -2,6 +2,9 @@
 // into a quit event that no headless loop reads, so the run never ended.
 // While a StopSignals lives they are only noted; the loop asks after each
 // frame and ends there, with the save as the last frame left it.
+// SIGPIPE too: a run whose reader has gone (SHARE VIDEO's child, when the
+// game that reads its progress was killed) ends the same way, cleaning up
+// after itself, instead of dying at the write.
 #pragma once
 
 #include <signal.h>
@@ -21,6 +24,7 @@ public:
 private:
     struct sigaction previousInt_ {};
     struct sigaction previousTerm_ {};
+    struct sigaction previousPipe_ {};
 };
 
 }  // namespace desktop

@@ -12,8 +12,17 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "engine/files/atomic_file.h"
 
 namespace desktop {
 namespace {
@@ -22,6 +31,29 @@ std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
+}
+
+// The partial file's bytes go straight to our own descriptor, so the file
+// is one we made (see openPartial) and is flushed to the disk before it
+// takes its name.
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+int writeToFile(void* opaque, const uint8_t* data, int size) {
+#else
+int writeToFile(void* opaque, uint8_t* data, int size) {
+#endif
+    const int fd = *static_cast<int*>(opaque);
+    if (!engine::writeAll(fd, reinterpret_cast<const char*>(data), size_t(size))) return AVERROR(errno);
+    return size;
+}
+
+int64_t seekInFile(void* opaque, int64_t offset, int whence) {
+    const int fd = *static_cast<int*>(opaque);
+    if (whence == AVSEEK_SIZE) {
+        struct stat info;
+        return ::fstat(fd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : int64_t(at);
 }
 
 // One line for a failed library call.
@@ -35,6 +67,8 @@ bool fail(std::string& error, const std::string& what, int code = 0) {
 struct VideoEncoder::Impl {
     Settings settings;
     std::string path, partial;
+    int fd = -1;               // the partial file, locked while it is being written
+    AVIOContext* io = nullptr;  // over fd
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* sound = nullptr;
@@ -50,8 +84,11 @@ struct VideoEncoder::Impl {
     bool headerWritten = false, finished = false;
 
     ~Impl() {
-        if (format && !(format->oformat->flags & AVFMT_NOFILE)) avio_closep(&format->pb);
+        if (format) format->pb = nullptr;
+        if (io) av_freep(&io->buffer);
+        avio_context_free(&io);
         if (!finished && !partial.empty()) std::remove(partial.c_str());
+        if (fd >= 0) ::close(fd);
         sws_freeContext(scaler);
         av_frame_free(&picture);
         av_frame_free(&samples);
@@ -61,12 +98,35 @@ struct VideoEncoder::Impl {
         avformat_free_context(format);
     }
 
+    bool openPartial(std::string& error);
     bool openVideo(std::string& error);
     bool openSound(std::string& error);
     // Sends one frame (null: flush) and writes every packet that comes out.
     bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string& error);
     bool encodeSoundFrame(int count, std::string& error);
 };
+
+// A new file under the partial name, never through a symlink planted
+// there: whatever has the name (a planted link, a file of a game killed
+// while it made a video) is unlinked first -- the name, not what a link
+// points at. The file is locked while it is written, so the cleaning of
+// orphaned partial files at a game's start passes it by.
+bool VideoEncoder::Impl::openPartial(std::string& error) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    fd = ::open(partial.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(partial.c_str()) == 0) fd = ::open(partial.c_str(), kFlags, 0644);
+    if (fd < 0) return fail(error, "cannot write " + path + ": " + std::strerror(errno));
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    constexpr int kBufferBytes = 1 << 16;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
+    if (buffer) io = avio_alloc_context(buffer, kBufferBytes, 1, &fd, nullptr, writeToFile, seekInFile);
+    if (!io) {
+        av_free(buffer);
+        return fail(error, "out of memory");
+    }
+    format->pb = io;
+    return true;
+}
 
 bool VideoEncoder::Impl::openVideo(std::string& error) {
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
@@ -172,9 +232,11 @@ bool VideoEncoder::open(const std::string& path, const Settings& settings, std::
     s.packet = av_packet_alloc();
     if (!s.packet) return fail(error, "out of memory");
     if (!s.openVideo(error) || !s.openSound(error)) return false;
-    if (int code = avio_open(&s.format->pb, partial.c_str(), AVIO_FLAG_WRITE); code < 0)
-        return fail(error, "cannot write " + path, code);
     s.partial = partial;
+    if (!s.openPartial(error)) {
+        s.partial.clear();  // not ours: nothing to remove
+        return false;
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);  // the index first: it plays while it downloads
     int code = avformat_write_header(s.format, &options);
@@ -222,15 +284,13 @@ bool VideoEncoder::finish(std::string& error) {
     if (!s.encode(s.video, s.videoStream, nullptr, error) || !s.encode(s.sound, s.soundStream, nullptr, error))
         return false;
     if (int code = av_write_trailer(s.format); code < 0) return fail(error, "cannot write " + s.path, code);
-    s.finished = true;  // the trailer is written either way from here
-    if (int code = avio_closep(&s.format->pb); code < 0) {
-        std::remove(s.partial.c_str());
-        return fail(error, "cannot write " + s.path, code);
-    }
-    if (std::rename(s.partial.c_str(), s.path.c_str()) != 0) {
-        std::remove(s.partial.c_str());
-        return fail(error, "cannot name the video " + s.path);
-    }
+    avio_flush(s.io);
+    if (s.io->error < 0) return fail(error, "cannot write " + s.path, s.io->error);
+    if (::fsync(s.fd) != 0) return fail(error, "cannot write " + s.path + ": " + std::strerror(errno));
+    if (std::rename(s.partial.c_str(), s.path.c_str()) != 0)
+        return fail(error, "cannot name the video " + s.path + ": " + std::strerror(errno));
+    s.finished = true;
+    engine::syncFolderOf(s.path);
     return true;
 }
 

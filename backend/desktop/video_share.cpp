@@ -1,7 +1,9 @@
 // VideoShare: the child process, its pipes, its end.
 #include "backend/desktop/video_share.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -64,13 +66,36 @@ std::string freshFileName(const std::string& folder, const char* extension) {
     return path;
 }
 
+void removeOrphanedVideos(const std::string& folder) {
+    DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
+    if (!entries) return;
+    const std::string prefix = "lanehop-ride-", suffix = ".mp4" + VideoEncoder::partialName("");
+    while (const dirent* entry = readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string path = withSlash(folder) + name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+        close(fd);
+    }
+    closedir(entries);
+}
+
 VideoShare::VideoShare(std::string program, std::string assetsDir)
     : program_(std::move(program)), assetsDir_(std::move(assetsDir)) {}
 
-VideoShare::~VideoShare() { cancel(); }
+VideoShare::~VideoShare() {
+    cancel();
+    reapStopped(true);
+}
 
 bool VideoShare::start(const std::string& ride, const std::string& video) {
     if (working()) return false;
+    reapStopped(true);
     video_ = video;
     progress_ = 0;
     outPending_.clear(), errPending_.clear(), lastError_.clear();
@@ -139,6 +164,7 @@ void VideoShare::readPipe(int& fd, std::string& pending, bool progressLines) {
 }
 
 VideoShare::State VideoShare::poll() {
+    reapStopped(false);
     if (!working()) return state_;
     readPipe(out_, outPending_, true);
     readPipe(err_, errPending_, false);
@@ -156,13 +182,32 @@ VideoShare::State VideoShare::poll() {
 
 void VideoShare::cancel() {
     if (!working()) return;
-    kill(child_, SIGKILL);  // at once: nothing of the video is kept
-    waitpid(child_, nullptr, 0);
+    // The child's own stop: it leaves nothing behind, not even its folder.
+    kill(child_, SIGTERM);
+    stopping_ = child_, stoppingVideo_ = video_;
     child_ = -1;
-    std::remove(VideoEncoder::partialName(video_).c_str());
     state_ = State::Cancelled;
     message_.clear();
     finish();
+}
+
+void VideoShare::reapStopped(bool wait) {
+    if (stopping_ <= 0) return;
+    // A stop takes the child a frame; its start-up, a second or so.
+    constexpr int kWaits = 1000;  // of 10 ms
+    int status = 0;
+    pid_t ended = waitpid(stopping_, &status, WNOHANG);
+    for (int i = 0; wait && ended == 0 && i < kWaits; ++i) {
+        usleep(10000);
+        ended = waitpid(stopping_, &status, WNOHANG);
+    }
+    if (ended == 0 && !wait) return;
+    if (ended == 0) {
+        kill(stopping_, SIGKILL);
+        waitpid(stopping_, &status, 0);
+    }
+    std::remove(VideoEncoder::partialName(stoppingVideo_).c_str());  // should it not have gone with the child
+    stopping_ = -1;
 }
 
 void VideoShare::finish() {

@@ -32,10 +32,18 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    // A replay played without --data-dir never overwrites the player's own save.
+    // A replay played without --data-dir plays in a folder of its own, so
+    // that it never overwrites the player's own save.
     backend::ScratchFolder scratch;
     std::string dataDir = options.dataDir;
-    if (dataDir.empty()) dataDir = start.replay() ? scratch.make("lanehop-replay") : userSaveFolder();
+    if (dataDir.empty() && start.replay()) {
+        if (!scratch.make("lanehop-replay", error)) {
+            std::fprintf(stderr, "lanehop: %s\n", error.c_str());
+            return 1;
+        }
+        dataDir = scratch.path();
+    }
+    if (dataDir.empty()) dataDir = userSaveFolder();
     FolderLock lock;  // before the window opens: a second game on the folder shows none
     if (!lock.take(dataDir, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -12,9 +12,7 @@
 
 #include <SDL.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 #include "backend/common/draw_surface.h"
 #include "backend/common/host_start.h"
@@ -96,9 +94,11 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
     Impl& s = *impl_;
     s.options = std::move(options);
     s.dataDir = s.options.dataDir;
-    if (s.dataDir.empty() && s.scratch.make("lanehop").empty())
-        engine::logError("headless", "cannot make a temporary data folder (%s)", std::strerror(errno));
-    if (s.dataDir.empty()) s.dataDir = s.scratch.path();
+    if (s.dataDir.empty()) {
+        std::string error;
+        if (s.scratch.make("lanehop", error)) s.dataDir = s.scratch.path();
+        else engine::logError("headless", "%s", error.c_str());
+    }
 
     // The start's first half; the app comes at launch(), so that tests can
     // build scenes without one.

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -24,6 +25,9 @@ static_assert(sizeof(Color4B) == sizeof(SDL_Color), "Color4B is sent to SDL as S
 
 constexpr int kVerticesPerQuad = 4;
 constexpr int kIndicesPerQuad = 6;
+// The largest side of a tile on SDL's software renderer, in pixels (see
+// appendToBatch).
+constexpr float kMostSoftwareTile = 256;
 
 // Mesa's software rasteriser (llvmpipe) takes about 5 MiB from the heap (at
 // 640 x 1136) while it draws a frame and frees them when the frame is flushed.
@@ -66,7 +70,11 @@ void drawNode(Renderer& renderer, Node* node, const Affine& parentWorld) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* sdl, Size design) : sdl_(sdl), design_(design) { keepFreedHeapMapped(); }
+Renderer::Renderer(SDL_Renderer* sdl, Size design) : sdl_(sdl), design_(design) {
+    keepFreedHeapMapped();
+    SDL_RendererInfo info;
+    softwareTiles_ = sdl && SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Renderer::~Renderer() { Texture::dropAllGPUCopies(); }
 
@@ -124,12 +132,41 @@ void Renderer::markCovered() {
 void Renderer::appendToBatch(const QueuedQuad& quad) {
     batchTexture_ = quad.texture;
     batchOpaque_ = quad.opaque;
+    // SDL's software renderer (SDL 2.26) overflows inside its triangle
+    // filler and crashes on a textured triangle much larger than about 700
+    // pixels a side (a full-screen background): there a quad goes out as
+    // tiles of at most kMostSoftwareTile pixels a side, which draw the
+    // same picture. The quad is a parallelogram, so each tile's corners and
+    // texture corners are plain interpolations of the quad's.
+    int across = 1, down = 1;
+    if (softwareTiles_) {
+        auto pixels = [this](Vec2 a, Vec2 b) {
+            const float dx = (b.x - a.x) * scaleX_, dy = (b.y - a.y) * scaleY_;
+            return std::sqrt(dx * dx + dy * dy);
+        };
+        across = std::max(1, int(std::ceil(pixels(quad.at.p[0], quad.at.p[1]) / kMostSoftwareTile)));
+        down = std::max(1, int(std::ceil(pixels(quad.at.p[0], quad.at.p[3]) / kMostSoftwareTile)));
+    }
+    for (int row = 0; row < down; ++row)
+        for (int column = 0; column < across; ++column)
+            appendTile(quad, float(column) / across, float(row) / down, float(column + 1) / across,
+                       float(row + 1) / down);
+}
+
+// The part [s0, s1] x [t0, t1] of the quad, s along its bottom edge (corner
+// 0 to 1), t up its left edge (corner 0 to 3).
+void Renderer::appendTile(const QueuedQuad& quad, float s0, float t0, float s1, float t1) {
+    const Vec2* p = quad.at.p;
+    const Vec2 along(p[1].x - p[0].x, p[1].y - p[0].y), up(p[3].x - p[0].x, p[3].y - p[0].y);
+    const float du = quad.u[1] - quad.u[0], dv = quad.v[3] - quad.v[0];
+    const float s[kVerticesPerQuad] = {s0, s1, s1, s0}, t[kVerticesPerQuad] = {t0, t0, t1, t1};
+    const bool whole = s0 == 0 && t0 == 0 && s1 == 1 && t1 == 1;  // the corners exactly as given
     for (int i = 0; i < kVerticesPerQuad; ++i) {
-        xy_.push_back(quad.at.p[i].x);
-        xy_.push_back(design_.height - quad.at.p[i].y);
+        xy_.push_back(whole ? p[i].x : p[0].x + along.x * s[i] + up.x * t[i]);
+        xy_.push_back(design_.height - (whole ? p[i].y : p[0].y + along.y * s[i] + up.y * t[i]));
         colors_.push_back(quad.color);
-        uv_.push_back(quad.u[i]);
-        uv_.push_back(quad.v[i]);
+        uv_.push_back(whole ? quad.u[i] : quad.u[0] + du * s[i]);
+        uv_.push_back(whole ? quad.v[i] : quad.v[0] + dv * t[i]);
     }
     ++batchQuads_;
     while (indices_.size() < size_t(batchQuads_) * kIndicesPerQuad) {

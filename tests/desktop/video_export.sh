@@ -3,7 +3,8 @@
 # starts it and lets it crash) made into an MP4 that FFmpeg's own ffprobe
 # reads as H.264 and AAC, one frame per ride frame at 60 a second, at the
 # asked size, with sound that is not silence. A video that cannot be made
-# gives one line and leaves no file behind.
+# gives one line and leaves no file behind -- whatever stops it, and
+# whatever the target is.
 # Usage: video_export.sh LANEHOP OUT_DIR
 set -uo pipefail
 source "$(dirname "$0")/script_start.sh"
@@ -57,6 +58,74 @@ fi
 [[ $? -eq 1 ]] || fail "a missing folder should exit 1"
 [[ $(grep -vc '^D/' "$out/missing.err") -eq 1 ]] && grep -q "^lanehop: no video: cannot write $out/missing/ride.mp4" "$out/missing.err" ||
   fail "a missing folder: one line naming the file, not: $(cat "$out/missing.err")"
+# Bad targets, each refused in one line before anything is encoded (no
+# progress line), the target as it was: a folder, a device, a pipe, the
+# --input replay itself under another name (./, a hard link, a symlink).
+mkdir -p "$out/a-folder"
+mkfifo "$out/a-pipe"
+cp "$ride" "$out/input.txt"
+ln "$out/input.txt" "$out/input-hard.txt"
+ln -s "$out/input.txt" "$out/input-link.txt"
+while read -r status target says; do
+  before=$(ls -ld "$target" 2>/dev/null)
+  (cd "$out" && timeout 60 "$lanehop" --headless --input input.txt --video "$target" >"$out/bad.out" 2>"$out/bad.err")
+  got=$?
+  [[ $got -eq $status ]] || fail "--video $target: exit $got, not $status: $(cat "$out/bad.err")"
+  [[ $(grep -vc '^D/' "$out/bad.err") -eq 1 ]] && grep -qF -- "$says" "$out/bad.err" ||
+    fail "--video $target: one line saying '$says', not: $(cat "$out/bad.err")"
+  ! grep -q '^progress' "$out/bad.out" || fail "--video $target: refused only after encoding"
+  [[ $(ls -ld "$target" 2>/dev/null) == "$before" ]] || fail "--video $target: it was changed: $(ls -ld "$target")"
+  cmp -s "$ride" "$out/input.txt" || fail "--video $target: the replay was written over"
+done <<TABLE
+1 $out/a-folder is a folder
+1 $out/a-pipe is not a regular file
+1 /dev/null is not a regular file
+2 ./input.txt would overwrite the --input file
+2 $out/input-hard.txt would overwrite the --input file
+2 $out/input-link.txt would overwrite the --input file
+TABLE
+[[ -e /dev/full ]] && [[ -c /dev/full ]] || fail "/dev/full is no longer a device"
+
+# A replay of no frames makes no video, above all not over a file.
+printf 'lanehop-replay 1\n0 end\n' >"$out/empty.txt"
+printf 'an older video\n' >"$out/older.mp4"
+"$lanehop" --headless --input "$out/empty.txt" --video "$out/older.mp4" >/dev/null 2>"$out/empty.err"
+[[ $? -eq 1 ]] && grep -q "^lanehop: no video: the replay has no frames" "$out/empty.err" ||
+  fail "a 0-frame replay: $(cat "$out/empty.err")"
+[[ $(cat "$out/older.mp4") == "an older video" ]] || fail "a 0-frame replay replaced the file"
+
+# A symlink planted at the partial name is not followed: its target stays.
+printf 'the player\x27s\n' >"$out/victim"
+ln -s "$out/victim" "$out/planted.mp4.part"
+"$lanehop" --headless --input "$ride" --video "$out/planted.mp4" --video-size 320x568 >/dev/null 2>"$out/planted.err" ||
+  fail "the video beside a planted link exited $?: $(cat "$out/planted.err")"
+[[ $(cat "$out/victim") == "the player's" ]] || fail "the video was written through the planted link"
+check "$out/planted.mp4" 320 568
+
+# --video-size is bounded: 2160 a side, in one line.
+for size in 2162x1136 640x4096 4096x4096; do
+  "$lanehop" --headless --input "$ride" --video "$out/big.mp4" --video-size "$size" >/dev/null 2>"$out/big.err"
+  [[ $? -eq 2 && $(wc -l <"$out/big.err") -eq 1 ]] && grep -q "use --help" "$out/big.err" ||
+    fail "--video-size $size: $(cat "$out/big.err")"
+done
+
+# Stopped before its end (SIGTERM, SIGINT): the signal's status, one line,
+# no video, no partial file, and nothing left in $TMPDIR.
+mkdir -p "$out/tmp"
+for signal in TERM INT; do
+  video="$out/stopped-$signal.mp4"
+  TMPDIR="$out/tmp" "$lanehop" --headless --input "$ride" --video "$video" >"$out/stopped.out" 2>"$out/stopped.err" &
+  pid=$!
+  for _ in $(seq 600); do grep -qs '^progress' "$out/stopped.out" && break; sleep 0.05; done
+  kill -"$signal" "$pid"
+  wait "$pid"
+  status=$?
+  [[ $status -eq $((128 + $(kill -l $signal))) ]] || fail "SIG$signal: exit $status: $(cat "$out/stopped.err")"
+  grep -q "^lanehop: no video: stopped by" "$out/stopped.err" || fail "SIG$signal: $(cat "$out/stopped.err")"
+  [[ ! -e $video && ! -e $video.part ]] || fail "SIG$signal: a video was left: $(ls -l "$out" | grep stopped)"
+  [[ -z $(ls -A "$out/tmp") ]] || fail "SIG$signal: left in TMPDIR: $(ls -A "$out/tmp")"
+done
+
 "$lanehop" --video "$out/x.mp4" 2>"$out/novideo.err"
 [[ $? -eq 2 ]] && grep -q "use --help" "$out/novideo.err" || fail "--video without --headless --input should be refused"
 echo "ok"

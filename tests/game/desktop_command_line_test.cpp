@@ -47,6 +47,8 @@ const Good kGood[] = {
     {"--headless --help", [](const RunOptions& o) { EXPECT_TRUE(o.help); }},
     {"--version", [](const RunOptions& o) { EXPECT_TRUE(o.version); }},
     {"--stats", [](const RunOptions& o) { EXPECT_TRUE(o.stats); EXPECT_TRUE(o.statsLog.empty()); }},
+    {"--headless --input r --video v.mp4 --video-size 2160x2160",
+     [](const RunOptions& o) { EXPECT_EQ(o.videoWidth, 2160); EXPECT_EQ(o.videoHeight, 2160); }},
     {"--headless --frames 9 --stats-log s.txt", [](const RunOptions& o) { EXPECT_FALSE(o.stats); EXPECT_EQ(o.statsLog, "s.txt"); }},
 };
 
@@ -93,6 +95,10 @@ const Bad kBad[] = {
     {"--fullscreen=yes", "--fullscreen takes no value"},
     {"--data-dir", "--data-dir needs a value DIR"},
     {"--data-dir=", "bad value '' for --data-dir"},
+    {"--headless --input r --video v.mp4 --video-size 2162x1136", "bad value '2162x1136' for --video-size"},
+    {"--headless --input r --video v.mp4 --video-size 640x4096", "bad value '640x4096' for --video-size"},
+    {"--headless --input r --video v.mp4 --video-size 16384x16384", "bad value"},
+    {"--headless --input r --video v.mp4 --video-size 641x1136", "bad value"},
 };
 
 TEST(DesktopCommandLine, BadLinesGiveOneLineThatPointsAtHelp) {

@@ -139,6 +139,74 @@ TEST(DesktopServices, TheBoardWatchesABestRideAndComesBack) {
     EXPECT_EQ(pictures, 1u);
 }
 
+// Every file of a folder, by name, with its bytes.
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = readAll(entry.path().string());
+    return files;
+}
+
+// A watched ride whose end line lies past its crash runs on into its
+// results inside WATCH: that new best is the watched ride's, not the
+// player's. Nothing in the player's folder changes -- and WATCH plays with
+// no usable $TMPDIR too (its folder is made in /tmp then).
+TEST(DesktopServices, WatchingWritesNoneOfThePlayersFiles) {
+    TempFolder data, files;
+    writeAll(data / "save.txt", "DEFAULT = false\nKEY_MONEY = 100\n");
+    setenv("XDG_CACHE_HOME", (files / "cache").c_str(), 1);
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string tmpdirBefore = tmpdir ? tmpdir : "";
+    setenv("TMPDIR", (files / "no-such-folder").c_str(), 1);
+
+    Scripted s;
+    std::map<std::string, std::string> before;
+    bool sawReplay = false, sawResults = false;
+    s.steps[70] = [](std::vector<InputEvent>& out) { tap(out, {320, 180}); };  // the ride crashes on its own
+    s.steps[900] = [&](std::vector<InputEvent>&) {
+        ASSERT_EQ(services().board().rows().size(), 1u);
+        // The row's replay runs 20 s past its crash.
+        engine::FileWriter::get().flush();  // the row's replay is on the disk
+        const std::string replayPath = services().board().path(services().board().rows()[0].replayFile);
+        desktop::Replay replay;
+        std::string error;
+        ASSERT_TRUE(desktop::readReplay(replayPath, replay, error)) << error;
+        replay.endFrame += 1200;
+        ASSERT_TRUE(desktop::saveReplay(replayPath, replay, error)) << error;
+        lanehop::Inapp::getInstance()->showLeaderboard();
+        before = filesIn(data.path);
+    };
+    s.steps[901] = [](std::vector<InputEvent>& out) { tap(out, centre(services().overlay().watchButton(0))); };  // WATCH
+    s.everyFrame = [&] {
+        if (!services().watching()) return;
+        sawReplay = true;
+        if (dynamic_cast<lanehop::ScoreScene*>(engine::Director::get().getRunningScene())) sawResults = true;
+    };
+    desktop::RunOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.frames = 2300;
+    options.dataDir = data.path;
+    options.program = LANEHOP_BINARY;
+    std::FILE* out = std::tmpfile();
+    EXPECT_EQ(desktop::runHeadless(options, s.hooks(), out), 0);
+    std::fclose(out);
+    unsetenv("XDG_CACHE_HOME");
+    if (tmpdir) setenv("TMPDIR", tmpdirBefore.c_str(), 1);
+    else unsetenv("TMPDIR");
+
+    EXPECT_TRUE(sawReplay) << "WATCH played without a usable $TMPDIR";
+    EXPECT_TRUE(sawResults) << "the watched ride ran on into its results";
+    EXPECT_FALSE(std::filesystem::exists(files / "no-such-folder"));
+    const auto after = filesIn(data.path);
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before) {
+        auto found = after.find(name);
+        ASSERT_NE(found, after.end()) << name << " is gone";
+        EXPECT_TRUE(found->second == bytes) << name << " was changed by the watched ride";
+    }
+}
+
 // Esc closes the board and ends a replay; with neither open it is left to
 // the window (which pauses).
 TEST(DesktopServices, EscapeClosesTheBoardAndEndsAReplay) {

@@ -3,9 +3,16 @@
 // failed video leaves no file and a failure says why in one line.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/app.h"
@@ -74,21 +81,81 @@ TEST(VideoShare, MakesTheVideoAndFollowsItsProgress) {
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 }
 
-TEST(VideoShare, CancelledLeavesNoFile) {
+// The child's own process id: the one child of this test process.
+pid_t childOfThisProcess() {
+    std::ifstream children("/proc/self/task/" + std::to_string(getpid()) + "/children");
+    pid_t child = -1;
+    children >> child;
+    return child;
+}
+
+// Whatever stops a video before its end -- CANCEL, or a SIGTERM or SIGINT
+// from outside (Ctrl-C reaches the child too) -- leaves no video, no partial
+// file and no folder of the child's in $TMPDIR.
+TEST(VideoShare, AVideoStoppedBeforeItsEndLeavesNothing) {
     TempFolder folder;
     const std::string ride = shortRide(folder);
-    VideoShare share(LANEHOP_BINARY, LANEHOP_PACKAGE_DIR);
-    const std::string video = folder / "ride.mp4";
-    ASSERT_TRUE(share.start(ride, video)) << share.message();
-    // Until the child is writing its file.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (share.poll() == VideoShare::State::Working && share.progress() == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(share.working()) << "the short ride was done before it could be cancelled";
-    share.cancel();
-    EXPECT_EQ(share.state(), VideoShare::State::Cancelled);
-    EXPECT_FALSE(std::filesystem::exists(video));
-    EXPECT_FALSE(std::filesystem::exists(video + ".part"));
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string tmpdirBefore = tmpdir ? tmpdir : "";
+    std::filesystem::create_directories(folder / "tmp");
+    setenv("TMPDIR", (folder / "tmp").c_str(), 1);  // the child's scratch folder goes here
+    for (const char* how : {"cancel", "SIGTERM", "SIGINT"}) {
+        SCOPED_TRACE(how);
+        VideoShare share(LANEHOP_BINARY, LANEHOP_PACKAGE_DIR);
+        const std::string video = folder / (std::string(how) + ".mp4");
+        ASSERT_TRUE(share.start(ride, video)) << share.message();
+        // Until the child is writing its file.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (share.poll() == VideoShare::State::Working && share.progress() == 0 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(share.working()) << "the short ride was done before it could be stopped";
+        ASSERT_TRUE(std::filesystem::exists(video + ".part"));
+        if (std::string(how) == "cancel") {
+            share.cancel();
+            EXPECT_EQ(share.state(), VideoShare::State::Cancelled);
+            while (share.stopping() && std::chrono::steady_clock::now() < until) {
+                share.poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            EXPECT_FALSE(share.stopping());
+        } else {
+            const pid_t child = childOfThisProcess();
+            ASSERT_GT(child, 0);
+            kill(child, std::string(how) == "SIGTERM" ? SIGTERM : SIGINT);
+            std::vector<float> progress;
+            EXPECT_EQ(waitFor(share, progress), VideoShare::State::Failed);
+            EXPECT_NE(share.message().find("stopped by"), std::string::npos) << share.message();
+        }
+        EXPECT_FALSE(std::filesystem::exists(video));
+        EXPECT_FALSE(std::filesystem::exists(video + ".part"));
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp")) << "the child's folder is left in $TMPDIR";
+    }
+    if (tmpdir) setenv("TMPDIR", tmpdirBefore.c_str(), 1);
+    else unsetenv("TMPDIR");
+}
+
+// A game killed while its child made a video leaves the partial file; the
+// next start removes it -- but not the file of a video still being made
+// (its maker holds a lock on it), nor anything not named as ours.
+TEST(VideoShare, OrphanedPartialVideosAreRemovedAndLiveOnesKept) {
+    TempFolder folder;
+    const std::string orphan = folder / "lanehop-ride-20270101-120000.mp4.part";
+    const std::string live = folder / "lanehop-ride-20270101-120001.mp4.part";
+    const std::string other = folder / "holiday.mp4.part";
+    const std::string done = folder / "lanehop-ride-20270101-115959.mp4";
+    for (const std::string& path : {orphan, live, other, done}) writeAll(path, "bytes\n");
+    std::filesystem::create_directories(folder / "lanehop-ride-20270101-120002.mp4.part");  // a folder: not a video
+    const int held = open(live.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    desktop::removeOrphanedVideos(folder.path);
+    close(held);
+    EXPECT_FALSE(std::filesystem::exists(orphan));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(done));
+    EXPECT_TRUE(std::filesystem::exists(folder / "lanehop-ride-20270101-120002.mp4.part"));
 }
 
 TEST(VideoShare, AFailureSaysWhyInOneLineAndLeavesNoFile) {

@@ -88,12 +88,14 @@ private:
                  float v0, float u1, float v1);
     void markCovered();
     void appendToBatch(const QueuedQuad& quad);
+    void appendTile(const QueuedQuad& quad, float s0, float t0, float s1, float t1);
     void sendBatch();
     void countPixels(const QueuedQuad& quad);
 
     SDL_Renderer* sdl_;
     Size design_;
     float scaleX_ = 1, scaleY_ = 1;
+    bool softwareTiles_ = false;  // SDL's software renderer: big quads go as tiles
     // The frame's quads, and the batch: queued quads of one texture (or of
     // none: plain colour) and one opacity going out in one SDL_RenderGeometry
     // call. The vectors keep their capacity from frame to frame, so steady
