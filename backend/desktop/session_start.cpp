@@ -5,7 +5,13 @@
 
 #include "backend/desktop/random_source.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+
 #include "engine/files/file_utils.h"
+#include "engine/store/store_file.h"
 #include "engine/store/user_default.h"
 
 namespace desktop {
@@ -35,11 +41,41 @@ bool SessionStart::begin(const RunOptions& options, const std::string& dataDir, 
     engine::FileUtils::get().setCachePath(scratchRun ? "" : userCacheFolder());
     engine::UserDefault& store = engine::UserDefault::get();
     store.reload();
+    if (hasReplay_ && !keepSaveAside(options, error)) return false;
     if (hasReplay_ && !store.replaceAll(replay_.savedState, error)) {
         error = "lanehop: " + options.inputFile + ": saved game " + error;
         return false;
     }
     if (!options.recordFile.empty() && !recorder_.open(options.recordFile, store.lines(), error)) return false;
+    return true;
+}
+
+// The replay lays its own saved game over the folder's: a save that is
+// there and holds anything else is kept aside first, under a name of its
+// own ("save.txt.before-replay", then ".2", ...), and one line says so.
+bool SessionStart::keepSaveAside(const RunOptions& options, std::string& error) {
+    engine::UserDefault& store = engine::UserDefault::get();
+    const std::string& save = store.savePath();
+    if (save.empty() || ::access(save.c_str(), F_OK) != 0) return true;  // nothing there to lose
+    std::map<std::string, std::string> replayed;
+    for (const std::string& line : replay_.savedState) {
+        std::string key, value, why;
+        if (engine::store_file::parseLine(line, key, value, why)) replayed[key] = value;
+    }
+    std::map<std::string, std::string> saved;
+    for (const std::string& line : store.lines()) {
+        std::string key, value, why;
+        if (engine::store_file::parseLine(line, key, value, why)) saved[key] = value;
+    }
+    if (saved == replayed) return true;  // the replay lays down what is there
+    std::string keptAs, why;
+    if (!engine::store_file::keepAside(save, ".before-replay", keptAs, why)) {
+        error = "lanehop: the replay " + options.inputFile + " would replace the saved game " + save +
+                ", which cannot be kept aside (" + why + "); give an empty --data-dir";
+        return false;
+    }
+    std::fprintf(stderr, "lanehop: the saved game %s is kept as %s; the replay plays from its own\n", save.c_str(),
+                 keptAs.c_str());
     return true;
 }
 

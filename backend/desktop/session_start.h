@@ -16,7 +16,8 @@ public:
     const Replay* replay() const { return hasReplay_ ? &replay_ : nullptr; }
 
     // With the save folder chosen: puts the random source back where a fresh
-    // process starts it, lays down the replay's saved game, and opens the
+    // process starts it, lays down the replay's saved game (a different save
+    // in the folder kept aside first, and said), and opens the
     // --record file with the saved game as it stands. False with a line in
     // error when the recording cannot be made.
     bool begin(const RunOptions& options, const std::string& dataDir, std::string& error);
@@ -27,6 +28,8 @@ public:
     int64_t frameLimit(const RunOptions& options) const;
 
 private:
+    bool keepSaveAside(const RunOptions& options, std::string& error);
+
     Replay replay_;
     bool hasReplay_ = false;
     ReplayWriter recorder_;

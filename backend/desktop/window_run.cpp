@@ -2,6 +2,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "backend/common/scratch_folder.h"
 #include "backend/desktop/desktop_services.h"
@@ -14,10 +17,18 @@
 namespace desktop {
 namespace {
 
-// The player's save folder, e.g. ~/.local/share/lanehop/.
-std::string userSaveFolder() {
+// The player's save folder, e.g. ~/.local/share/lanehop/; empty, with the
+// reason in why, when there is none to be had (HOME unset, or a file): the
+// game never falls back to saving in whatever folder it was started from.
+std::string userSaveFolder(std::string& why) {
     char* path = SDL_GetPrefPath(nullptr, "lanehop");
-    if (!path) return ".";
+    if (!path) {
+        const char* home = std::getenv("HOME");
+        why = SDL_GetError();
+        if (!home || !home[0]) why = "HOME is not set";
+        else if (std::error_code failed; !std::filesystem::is_directory(home, failed)) why = std::string("HOME (") + home + ") is not a folder";
+        return "";
+    }
     std::string folder = path;
     SDL_free(path);
     return folder;
@@ -42,8 +53,14 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
             return 1;
         }
         dataDir = scratch.path();
+    } else if (dataDir.empty()) {
+        std::string why;
+        dataDir = userSaveFolder(why);
+        if (dataDir.empty()) {
+            std::fprintf(stderr, "lanehop: no folder for the saved game (%s); name one with --data-dir DIR\n", why.c_str());
+            return 1;
+        }
     }
-    if (dataDir.empty()) dataDir = userSaveFolder();
     FolderLock lock;  // before the window opens: a second game on the folder shows none
     if (!lock.take(dataDir, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

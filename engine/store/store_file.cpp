@@ -177,12 +177,13 @@ std::string text(const Values& values) {
     return lines;
 }
 
-// Tries `keep` on "PATH.damaged", "PATH.damaged.2", ... until a name is
-// free; keep fails with EEXIST on a taken name.
+// Tries `keep` on "PATH.damaged", "PATH.damaged.2", ... (or another
+// suffix) until a name is free; keep fails with EEXIST on a taken name.
 template <class Keep>
-bool keepUnderFreeName(const std::string& path, Keep keep, std::string& keptAs, std::string& why) {
+bool keepUnderFreeName(const std::string& path, Keep keep, std::string& keptAs, std::string& why,
+                       const char* suffix = ".damaged") {
     for (int n = 1; n <= kMaxKeptCopies; ++n) {
-        std::string name = path + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");
+        std::string name = path + suffix + (n > 1 ? "." + std::to_string(n) : "");
         if (keep(name)) {
             syncFolderOf(path);
             keptAs = name;
@@ -190,18 +191,24 @@ bool keepUnderFreeName(const std::string& path, Keep keep, std::string& keptAs, 
         }
         if (errno != EEXIST) return why = std::strerror(errno), false;
     }
-    return why = std::to_string(kMaxKeptCopies) + " damaged copies are kept already", false;
+    return why = std::to_string(kMaxKeptCopies) + " copies (" + path + suffix + "...) are kept already", false;
+}
+
+bool keepAside(const std::string& path, const char* suffix, std::string& keptAs, std::string& why) {
+    // The file itself, not a symlink to it that the next save writes through.
+    const std::string file = linkTarget(path);
+    return keepUnderFreeName(
+        path,
+        [&file](const std::string& name) {
+            // A second name for the same bytes: nothing is copied, and link
+            // never replaces an existing name.
+            return ::link(file.c_str(), name.c_str()) == 0 || (errno != EEXIST && copyTo(file, name));
+        },
+        keptAs, why, suffix);
 }
 
 bool keepAside(const std::string& path, std::string& keptAs, std::string& why) {
-    return keepUnderFreeName(
-        path,
-        [&path](const std::string& name) {
-            // A second name for the same bytes: nothing is copied, and link
-            // never replaces an existing name.
-            return ::link(path.c_str(), name.c_str()) == 0 || (errno != EEXIST && copyTo(path, name));
-        },
-        keptAs, why);
+    return keepAside(path, ".damaged", keptAs, why);
 }
 
 bool keepAside(const std::string& path, const std::string& bytes, std::string& keptAs, std::string& why) {

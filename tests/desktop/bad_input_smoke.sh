@@ -22,6 +22,12 @@ printf 'KEY_MONEY = 5\n' >"$out/a-file"
 expect 2 "--data-dir a file" "is not a folder" -- "$lanehop" --headless --frames 5 --data-dir "$out/a-file"
 [[ $(cat "$out/a-file") == "KEY_MONEY = 5" ]] || fail "--data-dir a file: the file was changed"
 expect 2 "--data-dir under a file" "cannot make the --data-dir folder" -- "$lanehop" --headless --frames 5 --data-dir "$out/a-file/data"
+# Names longer than a file system takes, paths beyond the system's limit.
+long_name=$(printf 'n%.0s' $(seq 256))
+long_path=$out$(printf '/%s' $(for _ in $(seq 20); do printf 'd%.0s' $(seq 250); done))
+expect 2 "--data-dir a 256-byte name" "has a name of 256 bytes" -- "$lanehop" --headless --frames 5 --data-dir "$out/$long_name"
+expect 2 "--data-dir over 4096 bytes" "bytes long; the most" -- "$lanehop" --headless --frames 5 --data-dir "$long_path"
+[[ ! -e "$out/d$(printf 'd%.0s' $(seq 249))" ]] || fail "--data-dir over 4096 bytes: made folders"
 mkdir -p "$out/empty"
 expect 2 "--assets empty" "holds no pictures" -- "$lanehop" --headless --frames 5 --assets "$out/empty"
 expect 2 "--assets missing" "no such folder" -- "$lanehop" --headless --frames 5 --assets "$out/missing"

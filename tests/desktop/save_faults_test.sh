@@ -99,8 +99,60 @@ case_orphaned_temporaries_go() {
   [[ -e $dir/last-ride.txt.tmp.$live.2 ]] || fail "orphans: a live writer's temporary file was removed"
 }
 
+# A replay played into a data folder with a save: the save is kept aside
+# first, and said; a second replay keeps the first one's outcome under the
+# next name; a folder whose save is what the replay lays down keeps nothing.
+case_replay_keeps_the_save_aside() {
+  local dir=$out/replay
+  mkdir -p "$dir" && printf 'DEFAULT = false\nKEY_MONEY = 4321\nKEY_BEST = 77\n' >"$dir/save.txt"
+  cp "$dir/save.txt" "$out/replay.original"
+  printf 'lanehop-replay 1\nsave DEFAULT = false\nsave KEY_MONEY = 5\n10 end\n' >"$out/replay.txt"
+  "$lanehop" --headless --input "$out/replay.txt" --data-dir "$dir" >"$dir.json" 2>"$dir.err" ||
+    fail "replay: exit $?: $(cat "$dir.err")"
+  cmp -s "$out/replay.original" "$dir/save.txt.before-replay" || fail "replay: the save was not kept aside: $(ls "$dir")"
+  grep -q "kept as $dir/save.txt.before-replay" "$dir.err" || fail "replay: not said: $(cat "$dir.err")"
+  grep -qx 'KEY_MONEY = 5' "$dir/save.txt" || fail "replay: the replay's save was not laid down: $(cat "$dir/save.txt")"
+  "$lanehop" --headless --input "$out/replay.txt" --data-dir "$dir" >"$dir.json" 2>"$dir.err" || fail "replay: again, exit $?"
+  [[ -e $dir/save.txt.before-replay.2 ]] || fail "replay: the second replay kept nothing: $(ls "$dir")"
+  cmp -s "$out/replay.original" "$dir/save.txt.before-replay" || fail "replay: the first kept copy was written over"
+  local fresh=$out/replay-same
+  mkdir -p "$fresh" && printf 'DEFAULT = false\nKEY_MONEY = 5\n' >"$fresh/save.txt"
+  "$lanehop" --headless --input "$out/replay.txt" --data-dir "$fresh" >"$fresh.json" 2>"$fresh.err" || fail "replay: same, exit $?"
+  [[ ! -e $fresh/save.txt.before-replay ]] || fail "replay: kept a copy of what the replay lays down"
+}
+
+# The window without a folder for its save (HOME unset, or a file): one
+# line naming --data-dir, and nothing saved in the folder it started in.
+# Under Xvfb, where there is one (a display is what the game would go on to).
+case_window_without_a_save_folder() {
+  command -v Xvfb >/dev/null || { echo "no Xvfb: the window's cases skipped"; return; }
+  exec 3< <(exec Xvfb -displayfd 1 -screen 0 800x1200x24 -nolisten tcp 2>"$out/xvfb.log")
+  local display
+  read -r -t 10 display <&3 || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
+  local xvfb=$!
+  printf 'x\n' >"$out/home-file"
+  local program
+  program=$(realpath "$lanehop")
+  local how
+  for how in unset file; do
+    local here=$out/cwd-$how
+    mkdir -p "$here"
+    local env=(env -u XDG_DATA_HOME)
+    if [[ $how == unset ]]; then env+=(-u HOME); else env+=(HOME="$out/home-file"); fi
+    env+=(DISPLAY=":$display" SDL_VIDEODRIVER=x11)
+    (cd "$here" && timeout 30 "${env[@]}" "$program" --frames 30 >"$here.out" 2>"$here.err")
+    local status=$?
+    [[ $status -eq 1 ]] || fail "HOME $how: exit $status, not 1: $(cat "$here.err")"
+    [[ $(wc -l <"$here.err") -eq 1 ]] || fail "HOME $how: one line, not: $(cat "$here.err")"
+    grep -q "no folder for the saved game.*--data-dir" "$here.err" || fail "HOME $how: $(cat "$here.err")"
+    [[ -z $(ls -A "$here") ]] || fail "HOME $how: saved in the folder it started in: $(ls -A "$here")"
+  done
+  kill "$xvfb"
+}
+
 for c in case_damaged_copy_is_the_original case_most_coins_are_read case_symlink_is_written_through \
-  case_session_file_carries_on case_one_game_a_folder case_orphaned_temporaries_go; do
+  case_session_file_carries_on case_one_game_a_folder case_orphaned_temporaries_go case_replay_keeps_the_save_aside \
+  case_window_without_a_save_folder; do
   "$c"
 done
 echo "save faults test passed"

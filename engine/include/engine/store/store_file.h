@@ -47,6 +47,9 @@ std::string text(const Values& values);
 // "PATH.damaged", "PATH.damaged.2", ... so an older kept copy is never
 // overwritten. The new name in keptAs; false with the reason in why.
 bool keepAside(const std::string& path, std::string& keptAs, std::string& why);
+// The same under "PATH" + suffix, "PATH" + suffix + ".2", ...: a copy kept
+// for another reason (a save a replay is about to replace).
+bool keepAside(const std::string& path, const char* suffix, std::string& keptAs, std::string& why);
 // The same for bytes once read from path (the file may have been saved
 // again since): they are written, made durable, under the first free name.
 bool keepAside(const std::string& path, const std::string& bytes, std::string& keptAs, std::string& why);
