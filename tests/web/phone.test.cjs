@@ -433,3 +433,86 @@ test('after the first visit the game loads without a network', async () => {
     await context.setOffline(false);
   }
 });
+
+// The saved game as the storage holds it, from any page of the site.
+function storedSave(on = page) {
+  return on.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(''); return; }  // cleared
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/save/save.txt');
+      get.onsuccess = () => { resolve(get.result ? new TextDecoder().decode(get.result.contents) : ''); db.close(); };
+      get.onerror = () => reject(get.error);
+    };
+  }));
+}
+
+test('a second tab shows that the game is open in another, and starts once the first has gone', async () => {
+  const first = page;
+  const second = await context.newPage();
+  second.on('pageerror', (error) => console.error('page error (second tab):', error.message));
+  await second.addInitScript(() => {
+    window.persistAsked = 0;
+    const persist = navigator.storage.persist.bind(navigator.storage);
+    navigator.storage.persist = () => { window.persistAsked += 1; return persist(); };
+  });
+  await second.goto(url);
+  await second.waitForFunction(() => document.getElementById('message')?.textContent === 'Lanehop is open in another tab',
+                               null, { timeout: 15000 });
+  await second.waitForTimeout(2000);
+  assert.equal(await second.evaluate(() => Module.calledRun === true), false, 'the second tab runs the game');
+  assert.equal(await second.evaluate(() => document.getElementById('message')?.textContent),
+               'Lanehop is open in another tab');
+
+  // The first tab goes (its last saves flushed as it goes): the second plays.
+  const saveBefore = await storedSave(second);
+  await first.close();
+  page = second;
+  cdp = await context.newCDPSession(page);
+  const s = await waitForStatus((st) => st.frames > 0, 30000);
+  assert.equal(s.best, bestAfterRide, 'the second tab plays from the first one\'s save');
+  assert.ok(saveBefore.includes(`KEY_BEST = ${bestAfterRide}\n`), saveBefore);
+  assert.ok(await page.evaluate(() => window.persistAsked) >= 1 || await page.evaluate(() => navigator.storage.persisted()),
+            'the page did not ask to keep its storage');
+});
+
+// The quota exhausted: the page's storage refuses every write (as a full
+// quota does) until the test lets it go.
+test('a save the storage refuses is said on the screen once, tried again, and lands when it can', async () => {
+  const before = await storedSave();
+  await evaluate(`window.realTransaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode) {
+      if (mode === 'readwrite') throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      return window.realTransaction.apply(this, arguments);
+    }; true`);
+  try {
+    await tap(PLAY);  // a ride: its street ambience is saved as it starts
+    await page.waitForSelector('#save-notice:not([hidden])', { timeout: 10000 });
+    await page.waitForTimeout(5000);  // tried again twice meanwhile, still refused
+    assert.equal(await page.evaluate(() => document.getElementById('save-notice').dataset.said), '1');
+    assert.match(await page.evaluate(() => document.getElementById('save-notice').textContent),
+                 /cannot save .*QuotaExceededError/);
+    assert.equal(await storedSave(), before, 'written past the quota');
+  } finally {
+    await evaluate('IDBDatabase.prototype.transaction = window.realTransaction; true');
+  }
+  await page.waitForSelector('#save-notice', { state: 'hidden', timeout: 10000 });
+  assert.notEqual(await storedSave(), before, 'the refused save never landed');
+});
+
+test('the storage cleared under a running game: the next save writes it again whole', async () => {
+  const origin = new URL(url).origin;
+  const ride = (await status()).rides;
+  await cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+  const end = await waitForStatus((s) => s.rides === ride && s.scores.length === ride, 90000);  // the crash
+  await page.waitForTimeout(2500);  // the results, the coins counted in and saved
+  const s = await status();
+  assert.ok(s.coins >= 1000 && end.scores.length === ride);
+  const stored = await storedSave();
+  assert.ok(stored.includes(`KEY_MONEY = ${s.coins}\n`), stored);
+  const again = await load();
+  assert.equal(again.coins, s.coins);
+  assert.equal(again.best, s.best);
+});

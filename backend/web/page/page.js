@@ -22,7 +22,8 @@ var Module = {
   // information lines (the start-up line among them) are not the console's
   // errors; everything else on stderr is.
   printErr: function (text) { (/^[DI]\//.test(text) ? console.log : console.error)(text); },
-  setStatus: function (text) { if (text) message.textContent = text; },
+  // (files.js may hold the message: "open in another tab" stays.)
+  setStatus: function (text) { if (text && !message.dataset.held) message.textContent = text; },
   onRuntimeInitialized: function () { message.remove(); },
   onAbort: function (what) {
     message.textContent = 'Lanehop stopped: ' + what;
