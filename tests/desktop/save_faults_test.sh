@@ -122,7 +122,8 @@ case_replay_keeps_the_save_aside() {
 }
 
 # The window without a folder for its save (HOME unset, or a file): one
-# line naming --data-dir, and nothing saved in the folder it started in.
+# line naming --data-dir, and nothing saved in the folder it started in;
+# and a window on a folder a game plays on already does not start.
 # Under Xvfb, where there is one (a display is what the game would go on to).
 case_window_without_a_save_folder() {
   command -v Xvfb >/dev/null || { echo "no Xvfb: the window's cases skipped"; return; }
@@ -147,6 +148,19 @@ case_window_without_a_save_folder() {
     grep -q "no folder for the saved game.*--data-dir" "$here.err" || fail "HOME $how: $(cat "$here.err")"
     [[ -z $(ls -A "$here") ]] || fail "HOME $how: saved in the folder it started in: $(ls -A "$here")"
   done
+
+  # A window beside a headless game on one folder: the window does not open.
+  local dir=$out/window-beside
+  mkdir -p "$dir"
+  "$lanehop" --headless --autoplay --frames 100000000 --data-dir "$dir" >/dev/null 2>&1 &
+  local headless=$!
+  for _ in $(seq 600); do [[ -s $dir/save.txt ]] && break; sleep 0.1; done
+  timeout 30 env DISPLAY=":$display" SDL_VIDEODRIVER=x11 "$lanehop" --frames 30 --data-dir "$dir" >"$dir.out" 2>"$dir.err"
+  local status=$?
+  kill -TERM "$headless"
+  wait "$headless"
+  [[ $status -eq 1 ]] || fail "window beside: exit $status, not 1: $(cat "$dir.err")"
+  [[ $(wc -l <"$dir.err") -eq 1 ]] && grep -q "another lanehop is playing" "$dir.err" || fail "window beside: $(cat "$dir.err")"
   kill "$xvfb"
 }
 

@@ -494,24 +494,28 @@ test('a save the storage refuses is said on the screen once, tried again, and la
     assert.equal(await page.evaluate(() => document.getElementById('save-notice').dataset.said), '1');
     assert.match(await page.evaluate(() => document.getElementById('save-notice').textContent),
                  /cannot save .*QuotaExceededError/);
+    assert.equal(await page.evaluate(() => document.getElementById('save-notice').dataset.state), 'failing');
     assert.equal(await storedSave(), before, 'written past the quota');
   } finally {
     await evaluate('IDBDatabase.prototype.transaction = window.realTransaction; true');
   }
-  await page.waitForSelector('#save-notice', { state: 'hidden', timeout: 10000 });
+  await page.waitForSelector('#save-notice[data-state="saved"]', { state: 'attached', timeout: 10000 });
+  assert.equal(await page.evaluate(() => document.getElementById('save-notice').hidden), true);
   assert.notEqual(await storedSave(), before, 'the refused save never landed');
 });
 
 test('the storage cleared under a running game: the next save writes it again whole', async () => {
   const origin = new URL(url).origin;
-  const ride = (await status()).rides;
+  const ended = await waitForStatus((s) => s.scores.length === s.rides, 90000);  // the last ride's results
+  await page.waitForTimeout(2500);  // its coins counted in and saved
   await cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
-  const end = await waitForStatus((s) => s.rides === ride && s.scores.length === ride, 90000);  // the crash
-  await page.waitForTimeout(2500);  // the results, the coins counted in and saved
+  assert.equal(await storedSave(), '');
+  await page.keyboard.press('Enter');  // the results screen's play: a ride, then its results
+  await waitForStatus((s) => s.rides === ended.rides + 1 && s.scores.length === ended.rides + 1, 90000);
+  await page.waitForTimeout(2500);
   const s = await status();
-  assert.ok(s.coins >= 1000 && end.scores.length === ride);
   const stored = await storedSave();
-  assert.ok(stored.includes(`KEY_MONEY = ${s.coins}\n`), stored);
+  assert.ok(stored.includes(`KEY_MONEY = ${s.coins}\n`) && stored.includes(`KEY_BEST = ${s.best}\n`), stored);
   const again = await load();
   assert.equal(again.coins, s.coins);
   assert.equal(again.best, s.best);

@@ -114,19 +114,23 @@ Module['preRun'].push(function () {
       });
     }
 
+    // One line over the top of the game, for a few seconds: said once for
+    // each spell of refused saves.
     function tell(error) {
       if (!notice) {
         notice = document.createElement('div');
         notice.id = 'save-notice';
         notice.setAttribute('role', 'alert');
-        notice.style.cssText = 'position:fixed;left:0;right:0;top:0;padding:0.8em;background:#a00;color:#fff;' +
-          'font:16px sans-serif;text-align:center;pointer-events:none;z-index:10';
+        notice.style.cssText = 'position:fixed;left:0;right:0;top:0;padding:0.5em;background:rgba(160,0,0,0.85);' +
+          'color:#fff;font:14px sans-serif;text-align:center;pointer-events:none;z-index:10';
         document.body.appendChild(notice);
       }
-      notice.textContent = 'Lanehop cannot save in this browser\'s storage (' + (error && error.name || error) +
-        '): your progress is kept while the page stays open, and saving is tried again.';
+      notice.textContent = 'Lanehop cannot save in this browser (' + (error && error.name || error) + '); it keeps trying';
       notice.hidden = false;
       notice.dataset.said = String(++said);
+      notice.dataset.state = 'failing';
+      clearTimeout(notice.timer);
+      notice.timer = setTimeout(function () { notice.hidden = true; }, 8000);
     }
 
     function writeBack() {
@@ -143,7 +147,7 @@ Module['preRun'].push(function () {
           if (!retry) retry = setTimeout(function () { retry = null; writeBack(); }, 2000);
         } else if (failing) {
           failing = false;
-          if (notice) notice.hidden = true;
+          if (notice) { notice.hidden = true; notice.dataset.state = 'saved'; }
           console.log('lanehop: the saved game is in the browser storage again');
         }
         if (again) { again = false; writeBack(); }
