@@ -9,7 +9,7 @@
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "engine/store/store_file.h"
 #include "engine/store/user_default.h"
 #include "fuzz_folder.h"

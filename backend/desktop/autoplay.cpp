@@ -28,10 +28,9 @@ constexpr int kTiredFrom = 70, kTiredSpread = 130;
 
 Autoplay::Autoplay(uint32_t seed) : random_(seed) {}
 
-void Autoplay::think(std::vector<engine::InputEvent>& out) {
+void Autoplay::think(engine::Director& director, std::vector<engine::InputEvent>& out) {
     out.insert(out.end(), ending_.begin(), ending_.end());
     ending_.clear();
-    engine::Director& director = engine::Director::get();
     if (director.isInTransition()) {
         // Touches are dropped meanwhile. Every change of screen passes
         // here, so forgetting the screen now makes the next one new even
@@ -48,57 +47,55 @@ void Autoplay::think(std::vector<engine::InputEvent>& out) {
         tiredAt_ = kTiredFrom + int(random_() % kTiredSpread);
     }
     ++framesOnScreen_;
-    if (dynamic_cast<lanehop::GameScene*>(scene)) ride(out);
-    else menu(out);
+    if (auto* game = dynamic_cast<lanehop::GameScene*>(scene)) ride(*game, director.getInputQueue(), out);
+    else menu(scene, director.getInputQueue(), out);
 }
 
-void Autoplay::ride(std::vector<engine::InputEvent>& out) {
-    lanehop::GameScene& ride = *static_cast<lanehop::GameScene*>(engine::Director::get().getRunningScene());
+void Autoplay::ride(lanehop::GameScene& ride, engine::InputQueue& input, std::vector<engine::InputEvent>& out) {
     if (!ride.isAlive || !ride.bike || ride.score >= tiredAt_) return;
     if (framesIntoJump_ >= 0) {
         ++framesIntoJump_;
         if (framesIntoJump_ > 2 && ride.bike->getNumberOfRunningActions() == 0) framesIntoJump_ = -1;
     }
     pilot::Move move = pilot::decide(pilot::look(ride, framesIntoJump_));
-    if (move == pilot::Move::Lane || move == pilot::Move::LaneAndJump) tap(kLane, out);
+    if (move == pilot::Move::Lane || move == pilot::Move::LaneAndJump) tap(kLane, input, out);
     if (move == pilot::Move::Jump || move == pilot::Move::LaneAndJump) {
-        tap(kJump, out);
+        tap(kJump, input, out);
         framesIntoJump_ = 0;
     }
 }
 
-void Autoplay::menu(std::vector<engine::InputEvent>& out) {
-    engine::Scene* scene = engine::Director::get().getRunningScene();
+void Autoplay::menu(engine::Scene* scene, engine::InputQueue& input, std::vector<engine::InputEvent>& out) {
     if (dynamic_cast<lanehop::HomeScene*>(scene)) {
-        if (framesOnScreen_ == kHomeWait) tap(visitShop_ ? kShop : kPlay, out);
+        if (framesOnScreen_ == kHomeWait) tap(visitShop_ ? kShop : kPlay, input, out);
     } else if (dynamic_cast<lanehop::ScoreScene*>(scene)) {
         if (framesOnScreen_ == kResultsWait) {
             visitShop_ = ++results_ % kShopEvery == 0;
-            tap(visitShop_ ? kShop : kPlay, out);
+            tap(visitShop_ ? kShop : kPlay, input, out);
         }
     } else if (dynamic_cast<lanehop::ShopScene*>(scene)) {
         // Step on once, buy it if the coins allow, choose it, ride.
         if (framesOnScreen_ % kShopStepEvery != 0) return;
         visitShop_ = false;
         switch (step_++) {
-        case 0: swipeLeft(out); break;
-        case 1: tap(kBuyOrSelect, out); break;  // buys a locked one, or chooses an unlocked one
-        case 2: tap(kBuyOrSelect, out); break;  // chooses the one just bought
-        default: tap(kPlay, out); break;
+        case 0: swipeLeft(input, out); break;
+        case 1: tap(kBuyOrSelect, input, out); break;  // buys a locked one, or chooses an unlocked one
+        case 2: tap(kBuyOrSelect, input, out); break;  // chooses the one just bought
+        default: tap(kPlay, input, out); break;
         }
     }
 }
 
-void Autoplay::tap(engine::Vec2 at, std::vector<engine::InputEvent>& out) {
+void Autoplay::tap(engine::Vec2 at, engine::InputQueue& input, std::vector<engine::InputEvent>& out) {
     using Kind = engine::InputEvent::Kind;
-    int id = engine::Director::get().getInputQueue().allocateTouchId(engine::TouchSource::Bot);
+    int id = input.allocateTouchId(engine::TouchSource::Bot);
     out.push_back(engine::InputEvent::touch(Kind::TouchBegan, id, at));
     ending_.push_back(engine::InputEvent::touch(Kind::TouchEnded, id, at));
 }
 
-void Autoplay::swipeLeft(std::vector<engine::InputEvent>& out) {
+void Autoplay::swipeLeft(engine::InputQueue& input, std::vector<engine::InputEvent>& out) {
     using Kind = engine::InputEvent::Kind;
-    int id = engine::Director::get().getInputQueue().allocateTouchId(engine::TouchSource::Bot);
+    int id = input.allocateTouchId(engine::TouchSource::Bot);
     const engine::Vec2 from = lanehop::KeyGestures::kSwipeStart, to = from - engine::Vec2(120, 0);
     out.push_back(engine::InputEvent::touch(Kind::TouchBegan, id, from));
     // Moved and ended together on the next frame: one step needs only the move.

@@ -15,13 +15,22 @@
 #include "app/key_controls.h"
 #include "engine/input/input_event.h"
 
+namespace engine {
+class Director;
+class InputQueue;
+class Scene;
+}
+namespace lanehop {
+class GameScene;
+}
+
 namespace desktop {
 
 class Autoplay {
 public:
     explicit Autoplay(uint32_t seed = 1);
     // Appends this frame's touches; call once before every frame.
-    void think(std::vector<engine::InputEvent>& out);
+    void think(engine::Director& director, std::vector<engine::InputEvent>& out);
 
     // The screens' buttons, in design points; play and the ride's two
     // halves are where the keys tap too.
@@ -32,10 +41,10 @@ public:
     static constexpr engine::Vec2 kJump = lanehop::KeyGestures::kJumpTap;
 
 private:
-    void ride(std::vector<engine::InputEvent>& out);
-    void menu(std::vector<engine::InputEvent>& out);
-    void tap(engine::Vec2 at, std::vector<engine::InputEvent>& out);
-    void swipeLeft(std::vector<engine::InputEvent>& out);
+    void ride(lanehop::GameScene& ride, engine::InputQueue& input, std::vector<engine::InputEvent>& out);
+    void menu(engine::Scene* scene, engine::InputQueue& input, std::vector<engine::InputEvent>& out);
+    void tap(engine::Vec2 at, engine::InputQueue& input, std::vector<engine::InputEvent>& out);
+    void swipeLeft(engine::InputQueue& input, std::vector<engine::InputEvent>& out);
 
     std::minstd_rand random_;
     const void* screen_ = nullptr;  // the scene being played (only compared)

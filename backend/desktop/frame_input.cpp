@@ -9,8 +9,8 @@ namespace desktop {
 
 FrameInput::FrameInput(const GameHooks& game, const Replay* replay, ReplayWriter* recorder, RideServices* services,
                        bool autoplay, std::vector<ScreenshotRequest> screenshots)
-    : game_(game), replay_(replay), services_(services), autoplay_(autoplay), screenshots_(std::move(screenshots)) {
-    engine::InputQueue& input = engine::Director::get().getInputQueue();
+    : director_(engine::Director::get()), game_(game), replay_(replay), services_(services), autoplay_(autoplay), screenshots_(std::move(screenshots)) {
+    engine::InputQueue& input = director_.getInputQueue();
     RideRecorder* rides = services ? &services->recorder() : nullptr;
     if (services) input.setFilter([services](const engine::InputEvent& e) { return services->takes(e); });
     if (replay)
@@ -32,12 +32,12 @@ void FrameInput::beforeFrame(uint64_t frame) {
     if (autoplay_ && game_.botInput) {
         scratch_.clear();
         game_.botInput(scratch_);
-        engine::InputQueue& input = engine::Director::get().getInputQueue();
+        engine::InputQueue& input = director_.getInputQueue();
         for (const engine::InputEvent& event : scratch_) input.push(frame, event);
     }
     for (const ScreenshotRequest& shot : screenshots_) {
         if (shot.frame != frame) continue;
-        engine::Director::get().captureScreen(shot.file, [this](bool ok, const std::string& path) {
+        director_.captureScreen(shot.file, [this](bool ok, const std::string& path) {
             if (ok) {
                 engine::logInfo("lanehop", "screenshot %s", path.c_str());
             } else {

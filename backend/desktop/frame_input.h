@@ -22,6 +22,10 @@
 #include "backend/desktop/replay.h"
 #include "backend/desktop/ride_services.h"
 
+namespace engine {
+class Director;
+}
+
 namespace desktop {
 
 class FrameInput {
@@ -41,6 +45,7 @@ public:
     void endRun(uint64_t frames);
 
 private:
+    engine::Director& director_;  // of the engine alive when the input was set up
     const GameHooks& game_;
     const Replay* replay_;
     RideServices* services_;

@@ -8,6 +8,7 @@
 
 #include "app/w_button.h"
 #include "backend/common/panel_art.h"
+#include "engine/context/engine.h"
 #include "engine/runner/director.h"
 #include "engine/scene/label.h"
 #include "engine/scene/layer_color.h"
@@ -150,11 +151,12 @@ PlatformOverlay::PlatformOverlay() : root_(engine::Node::create()) {
     replayMark_->setVisible(false);
     root_->addChild(replayMark_);
 
-    engine::Director::get().setOverlay(root_.get());
+    root_->getEngine().director().setOverlay(root_.get());
 }
 
 PlatformOverlay::~PlatformOverlay() {
-    if (engine::Director::get().getOverlay() == root_.get()) engine::Director::get().setOverlay(nullptr);
+    engine::Director& director = root_->getEngine().director();
+    if (director.getOverlay() == root_.get()) director.setOverlay(nullptr);
 }
 
 // The file, not its folders: the detail fits the band on one line.
@@ -252,7 +254,7 @@ void PlatformOverlay::tick() {
 void PlatformOverlay::placeBands() {
     if (!notice_->isVisible() && !progress_->isVisible()) return;
     controls_.clear();
-    if (engine::Scene* scene = engine::Director::get().getRunningScene()) collectButtons(scene, controls_);
+    if (engine::Scene* scene = root_->getEngine().runningScene()) collectButtons(scene, controls_);
     if (board_) {
         controls_.push_back(closeButton());
         for (size_t i = 0; i < watch_.size(); ++i)

@@ -21,10 +21,10 @@ class PlaySession {
 public:
     explicit PlaySession(uint32_t botSeed = 1) : bot_(botSeed) {}
 
-    void botInput(std::vector<engine::InputEvent>& out) { bot_.think(out); }
-    void frameDone() { rides_.watch(); }
+    void botInput(std::vector<engine::InputEvent>& out) { bot_.think(director(), out); }
+    void frameDone() { rides_.watch(director()); }
     // A new ride through the play buttons' fade.
-    void startRide() { engine::Director::get().replaceScene(lanehop::GameScene::scene(), 1.0); }
+    void startRide() { director().replaceScene(lanehop::GameScene::scene(), 1.0); }
     int rides() const { return rides_.rides(); }
     std::vector<int> scores() const { return rides_.scores(); }
     // "ride state hash H over N ride frames": H folds every frame's ride state.
@@ -38,6 +38,10 @@ public:
     int best() const { return lanehop::keys::best(); }
 
 private:
+    // The session plays on the engine alive at each call (a test may make
+    // several, one after another).
+    static engine::Director& director() { return engine::Director::get(); }
+
     Autoplay bot_;
     RideLog rides_;
 };

@@ -6,8 +6,7 @@
 
 namespace desktop {
 
-void RideLog::watch() {
-    engine::Director& director = engine::Director::get();
+void RideLog::watch(const engine::Director& director) {
     // While a ride fades in it already runs, so the incoming scene counts first.
     lanehop::GameScene* ride = dynamic_cast<lanehop::GameScene*>(director.getIncomingScene());
     if (!ride) ride = dynamic_cast<lanehop::GameScene*>(director.getRunningScene());

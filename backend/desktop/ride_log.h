@@ -10,12 +10,16 @@
 
 #include "ride/ride_state_hash.h"
 
+namespace engine {
+class Director;
+}
+
 namespace desktop {
 
 class RideLog {
 public:
     // Call once after every frame.
-    void watch();
+    void watch(const engine::Director& director);
 
     int rides() const { return rides_; }
     const std::vector<int>& scores() const { return scores_; }  // of the rides that ended

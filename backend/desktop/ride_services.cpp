@@ -10,6 +10,7 @@
 #include "backend/common/scratch_folder.h"
 #include "app/w_audio_control.h"
 #include "engine/base/log.h"
+#include "engine/context/engine.h"
 #include "engine/files/atomic_file.h"
 #include "engine/files/file_utils.h"
 #include "engine/files/file_writer.h"
@@ -41,7 +42,7 @@ struct RideServices::Watch {
 };
 
 RideServices::RideServices(const std::string& dataDir)
-    : dataDir_(dataDir), recorder_(inFolder(dataDir, "last-ride.txt")), board_(dataDir, engine::FileWriter::get()) {
+    : engine_(engine::Engine::current()), dataDir_(dataDir), recorder_(inFolder(dataDir, "last-ride.txt")), board_(dataDir, engine::FileWriter::get()) {
     board_.load();
     engine::setPlatformServices(this);
     engine::UserDefault::get().setExpendables([this] { return expendables(); });
@@ -128,8 +129,7 @@ std::string RideServices::crashPicture() const {
 // The figures of the results screen that a watch returns to are those of
 // the last ride that was on screen.
 void RideServices::noteRideOnScreen() {
-    engine::Director& director = engine::Director::get();
-    auto* ride = dynamic_cast<lanehop::GameScene*>(director.getRunningScene());
+    auto* ride = dynamic_cast<lanehop::GameScene*>(engine_.runningScene());
     if (!ride) return;
     lastScore_ = ride->score;
     lastVehicle_ = ride->vehicle;
@@ -152,7 +152,7 @@ void RideServices::beforeFrame(uint64_t frame) {
 // The watched ride's touches of its current frame, straight to the game:
 // the live ones are the overlay's.
 void RideServices::deliverWatchedTouches() {
-    engine::EventDispatcher& touches = engine::Director::get().getEventDispatcher();
+    engine::EventDispatcher& touches = engine_.eventDispatcher();
     const std::vector<ReplayEvent>& events = watch_->replay.events;
     for (; watch_->nextEvent < events.size() && events[watch_->nextEvent].frame <= watch_->frame; ++watch_->nextEvent) {
         const ReplayEvent& e = events[watch_->nextEvent];
@@ -232,7 +232,7 @@ void RideServices::watch(size_t row) {
     w->playerFolder = engine::FileUtils::get().getWritablePath();
     w->playerCache = engine::FileUtils::get().getCachePath();
     w->random = randomState();
-    engine::Director& director = engine::Director::get();
+    engine::Director& director = engine_.director();
     w->fromResults = dynamic_cast<lanehop::ScoreScene*>(director.getRunningScene()) != nullptr;
     w->score = lastScore_;
     w->vehicle = lastVehicle_;
@@ -274,7 +274,7 @@ void RideServices::endWatch() {
     } else {
         back = lanehop::HomeScene::scene();
     }
-    engine::Director::get().replaceScene(back, 0);
+    engine_.director().replaceScene(back, 0);
     showBoard();
 }
 

@@ -21,7 +21,8 @@
 #include "backend/desktop/random_source.h"
 #include "backend/desktop/ride_board.h"
 #include "backend/desktop/ride_recorder.h"
-#include "engine/runner/platform_services.h"
+#include "engine/context/engine.h"
+#include "engine/context/platform_services.h"
 
 namespace desktop {
 
@@ -69,6 +70,7 @@ private:
     void deliverWatchedTouches();
     void noteRideOnScreen();
 
+    engine::Engine& engine_;  // the one alive when the services were made
     std::string dataDir_;
     RideRecorder recorder_;
     RideBoard board_;

@@ -33,8 +33,8 @@ namespace {
 
 constexpr engine::Size kDefaultFrame(640, 1136);
 
-engine::Size designSize() {
-    engine::View* view = engine::Director::get().getOpenGLView();
+engine::Size designSize(const engine::Director& director) {
+    engine::View* view = director.getOpenGLView();
     return view ? view->getDesignResolutionSize() : kDefaultFrame;
 }
 
@@ -55,6 +55,7 @@ struct HeadlessRunner::Impl {
     std::vector<uint8_t> pixels;
     int pixelsWide = 0, pixelsHigh = 0;
 
+    engine::Director& director() { return runner.engine().director(); }
     void makeSurface(engine::Size frame);
     void matchViewFrame();
     void queueTouch(engine::InputEvent::Kind kind, engine::Vec2 at, int id, int framesAfterLast);
@@ -65,27 +66,27 @@ struct HeadlessRunner::Impl {
 // SDL's software renderer.
 void HeadlessRunner::Impl::makeSurface(engine::Size frame) {
     frameSize = frame;
-    surface.makeOffscreen(frame, designSize(), options.softwareRenderer);
+    surface.makeOffscreen(frame, designSize(director()), options.softwareRenderer);
 }
 
 // The app's view names the frame size; the drawing surface follows it.
 void HeadlessRunner::Impl::matchViewFrame() {
-    if (engine::View* view = engine::Director::get().getOpenGLView()) {
+    if (engine::View* view = director().getOpenGLView()) {
         engine::Size frame = view->getFrameSize();
         if (frame.width >= 1 && frame.height >= 1 && !(frame == frameSize)) makeSurface(frame);
     }
-    if (surface.renderer()) surface.renderer()->setDesignSize(designSize());
+    if (surface.renderer()) surface.renderer()->setDesignSize(designSize(director()));
 }
 
 void HeadlessRunner::Impl::queueTouch(engine::InputEvent::Kind kind, engine::Vec2 at, int id, int framesAfterLast) {
-    engine::InputQueue& input = engine::Director::get().getInputQueue();
+    engine::InputQueue& input = director().getInputQueue();
     lastTouchFrame = std::max(input.nextFrame(), lastTouchFrame) + uint64_t(framesAfterLast);
     input.push(lastTouchFrame, engine::InputEvent::touch(kind, id, at));
 }
 
 bool HeadlessRunner::Impl::drawNow() {
     matchViewFrame();
-    return surface.renderer() && engine::Director::get().drawFrame();
+    return surface.renderer() && director().drawFrame();
 }
 
 HeadlessRunner::HeadlessRunner() : HeadlessRunner(Options{}) {}
@@ -105,17 +106,18 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
     auto audio = std::make_unique<RecordingAudioDevice>();
     s.audio = audio.get();
     HostStart(s.runner).folders(s.options.assetsDir, s.dataDir).sound(std::move(audio));
-    engine::FileUtils::get().setCachePath("");  // beside the save, unless the program chooses a cache folder
+    s.runner.engine().files().setCachePath("");  // beside the save, unless the program chooses a cache folder
 
     s.sdlStarted = startSDLVideo(true);
-    if (!engine::Director::get().getOpenGLView()) {
+    engine::Director& director = s.director();
+    if (!director.getOpenGLView()) {
         // A view of the default size, so scenes built without an app have a
         // visible size; the app's own view replaces it at launch.
         engine::View* view = engine::View::createWithRect("Lanehop", engine::Rect(0, 0, kDefaultFrame.width, kDefaultFrame.height));
         view->setDesignResolutionSize(kDefaultFrame.width, kDefaultFrame.height, engine::ResolutionPolicy::ExactFit);
-        engine::Director::get().setOpenGLView(view);
+        director.setOpenGLView(view);
     }
-    if (s.sdlStarted) s.makeSurface(engine::Director::get().getOpenGLView()->getFrameSize());
+    if (s.sdlStarted) s.makeSurface(director.getOpenGLView()->getFrameSize());
     // Runs the queued SDL commands after a drawn frame, so a long run of
     // drawn frames keeps no backlog (nothing is presented: there is no screen).
     s.runner.setPresent([&s] {
@@ -127,7 +129,7 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
 HeadlessRunner::~HeadlessRunner() {
     Impl& s = *impl_;
     s.runner.quit();
-    engine::Director::get().reset();  // scenes built without an app
+    s.director().reset();  // scenes built without an app
     s.surface.destroy();
     if (s.sdlStarted) stopSDLVideo();
     s.runner.engine().setAudioDevice(nullptr);  // also forgets the players' ids
@@ -144,10 +146,10 @@ bool HeadlessRunner::launch(const std::function<engine::Application*()>& makeApp
 
 void HeadlessRunner::step(int frames) {
     Impl& s = *impl_;
-    engine::Director& director = engine::Director::get();
+    engine::Director& director = s.director();
     for (int i = 0; i < frames; ++i) {
         ++frame_;
-        engine::audioDevice().advance(director.getAnimationInterval());
+        s.runner.engine().audioDevice().advance(director.getAnimationInterval());
         if (director.isAnimating()) s.matchViewFrame();
         // The virtual clock: exactly the time the next frame is due.
         s.runner.frame(s.runner.nextFrameAt());
@@ -155,7 +157,7 @@ void HeadlessRunner::step(int frames) {
 }
 
 void HeadlessRunner::stepSeconds(double seconds) {
-    double interval = engine::Director::get().getAnimationInterval();
+    double interval = impl_->director().getAnimationInterval();
     step(interval > 0 ? int(std::lround(seconds / interval)) : 0);
 }
 

@@ -14,10 +14,10 @@ const engine::Size kPanel(470, 300);
 
 }  // namespace
 
-void PauseOverlay::draw(engine::Renderer& renderer, bool dimmed, const std::string& hint) {
-    engine::Director::get().drawFrame();  // what is on screen, advancing nothing
+void PauseOverlay::draw(engine::Director& director, engine::Renderer& renderer, bool dimmed, const std::string& hint) {
+    director.drawFrame();  // what is on screen, advancing nothing
     if (dimmed) {
-        makePanel();
+        makePanel(director.getVisibleSize());
         if (hint_->getString() != hint) {
             hint_->setString(hint);
             fitWidth(hint_, kPanel.width - 50);
@@ -27,9 +27,8 @@ void PauseOverlay::draw(engine::Renderer& renderer, bool dimmed, const std::stri
     renderer.flush();
 }
 
-void PauseOverlay::makePanel() {
+void PauseOverlay::makePanel(engine::Size design) {
     if (root_) return;
-    const engine::Size design = engine::Director::get().getVisibleSize();
     root_ = engine::Node::create();
     root_->addChild(engine::LayerColor::create(panel::kShade, design.width, design.height));
     engine::Node* box = backend::makePanel(kPanel);

@@ -9,6 +9,7 @@
 #include "engine/scene/node.h"
 
 namespace engine {
+class Director;
 class Label;
 class Renderer;
 }
@@ -19,12 +20,12 @@ class PauseOverlay {
 public:
     // Draws the screen, and over it the dimming and the panel with `hint`
     // when `dimmed`. The caller presents the picture.
-    void draw(engine::Renderer& renderer, bool dimmed, const std::string& hint);
+    void draw(engine::Director& director, engine::Renderer& renderer, bool dimmed, const std::string& hint);
     // Lets go of the panel's nodes (before the engine goes).
     void reset();
 
 private:
-    void makePanel();  // on first use
+    void makePanel(engine::Size design);  // on first use
     engine::RefPtr<engine::Node> root_;
     engine::Label* hint_ = nullptr;
 };

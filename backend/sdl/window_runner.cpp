@@ -73,6 +73,7 @@ struct WindowRunner::Impl {
     bool quit = false;
     bool stopped = false;  // the app was sent to the background (either reason)
 
+    engine::Director& director() { return runner.engine().director(); }
     bool makeWindow(engine::Size frame);
     void showWindow();
     void setWindowIcon();
@@ -119,19 +120,19 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
     start.folders(s.options.assetsDir, s.options.dataDir);
     // The atlas pages decode on worker threads while the window and its
     // drawing driver load (the first frame waits for them).
-    engine::TextureCache::get().decodeAtlasPagesAhead();
+    s.runner.engine().textures().decodeAtlasPagesAhead();
     start.sound(s.options.makeAudioDevice ? s.options.makeAudioDevice() : std::make_unique<MixerAudioDevice>());
 
     s.runner.setDrawEveryFrame(true);
     s.runner.setReadyBeforeFirstFrame(true);
     // Real time: a crash's picture is compressed off the main thread.
-    engine::Director::get().setCapturesInBackground(true);
+    s.director().setCapturesInBackground(true);
     s.runner.setPresent([&s] {
-        if (engine::Director::get().isDisplayStats()) s.statsOverlay.draw(*s.surface.renderer(), s.runner.stats().last());
+        if (s.director().isDisplayStats()) s.statsOverlay.draw(*s.surface.renderer(), s.runner.stats().last());
         SDL_RenderPresent(s.surface.sdl());
     });
     start.app(makeApp);
-    engine::GLContextAttrs attrs = engine::Application::getGLContextAttrs();
+    engine::GLContextAttrs attrs = s.runner.engine().contextAttrs;
     if (s.options.colorOnlySurface) attrs.depth = attrs.stencil = 0;
     applyContextAttributes(attrs);
     // A hidden window first: the app names and sizes its view at launch.
@@ -144,7 +145,7 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
     // A window's first picture costs the driver its buffers (about 5 ms on
     // llvmpipe): a black one now, before the first frame, shows the same.
     SDL_RenderPresent(s.surface.sdl());
-    if (s.options.stats) engine::Director::get().setDisplayStats(true);
+    if (s.options.stats) s.director().setDisplayStats(true);
     if (!s.options.statsLog.empty() && !s.runner.stats().openLog(s.options.statsLog)) {
         s.error = "cannot write the stats log " + s.options.statsLog;
         return false;
@@ -165,7 +166,7 @@ bool WindowRunner::Impl::makeWindow(engine::Size frame) {
 // Sizes the window after the view the app made, and shows it. The window
 // keeps the game's own title; the view's name is the app's business.
 void WindowRunner::Impl::showWindow() {
-    engine::View* view = engine::Director::get().getOpenGLView();
+    engine::View* view = director().getOpenGLView();
     engine::Size frame = view ? view->getFrameSize() : engine::Size(640, 1136);
     setWindowIcon();
     if (view) surface.renderer()->setDesignSize(view->getDesignResolutionSize());
@@ -183,7 +184,7 @@ void WindowRunner::Impl::showWindow() {
 // The package's icon.png, also the menu entry's icon; the window goes
 // without one when it is missing.
 void WindowRunner::Impl::setWindowIcon() {
-    std::string path = engine::FileUtils::get().fullPathForFilename("icon.png");
+    std::string path = runner.engine().files().fullPathForFilename("icon.png");
     SDL_Surface* icon = IMG_Load(path.c_str());
     if (!icon) {
         engine::logInfo("window", "no window icon (%s)", IMG_GetError());
@@ -197,7 +198,7 @@ void WindowRunner::Impl::setWindowIcon() {
 void WindowRunner::Impl::frameResized() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(surface.sdl(), &w, &h) != 0) SDL_GetWindowSize(window, &w, &h);
-    if (engine::View* view = engine::Director::get().getOpenGLView()) view->setFrameSize(engine::Size(float(w), float(h)));
+    if (engine::View* view = director().getOpenGLView()) view->setFrameSize(engine::Size(float(w), float(h)));
 }
 
 // The host's loop: SDL's events, then the frames due on the real clock,
@@ -208,14 +209,14 @@ uint64_t WindowRunner::run(const engine::Runner::Hooks& hooks) {
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
     auto now = [ticksPerSecond] { return double(SDL_GetPerformanceCounter()) / ticksPerSecond; };
     while (turn(now())) {
-        if (!engine::Director::get().isAnimating()) {
+        if (!s.director().isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
         double wait = s.runner.nextFrameAt() - now();
         if (wait > 0) SDL_Delay(Uint32(std::max(0.0, wait * 1000.0 - 0.5)));
     }
-    engine::Director::get().finishCaptures();  // the last frame's screenshots are on disk and reported
+    s.director().finishCaptures();  // the last frame's screenshots are on disk and reported
     return s.runner.framesRun();
 }
 
@@ -228,7 +229,7 @@ bool WindowRunner::turn(double now) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) s.handle(event);
     if (s.quit || s.runner.finished()) return false;
-    if (!engine::Director::get().isAnimating()) {
+    if (!s.director().isAnimating()) {
         s.pending.clear();  // nothing plays while paused
         s.runner.frame(now);  // runs nothing; the clock starts again from here
         return true;
@@ -251,7 +252,7 @@ void WindowRunner::Impl::handle(const SDL_Event& event) {
     default:
         break;
     }
-    engine::View* view = engine::Director::get().getOpenGLView();
+    engine::View* view = director().getOpenGLView();
     if (!view) return;
     const size_t before = pending.size();
     const WindowInput::Command command = input->translate(event, *view, window, pending);
@@ -274,7 +275,7 @@ void WindowRunner::Impl::handle(const SDL_Event& event) {
         toggleFullscreen();
         break;
     case WindowInput::Command::ToggleStats:
-        engine::Director::get().setDisplayStats(!engine::Director::get().isDisplayStats());
+        director().setDisplayStats(!director().isDisplayStats());
         break;
     case WindowInput::Command::None:
         break;
@@ -343,7 +344,7 @@ void WindowRunner::Impl::toggleFullscreen() {
 // The frozen frame, redrawn while no frame runs (after a resize or when the
 // window is uncovered); dimmed under the pause panel when the player paused.
 void WindowRunner::Impl::drawStill() {
-    overlay.draw(*surface.renderer(), pause.panelShown(), pause.hint());
+    overlay.draw(director(), *surface.renderer(), pause.panelShown(), pause.hint());
     SDL_RenderPresent(surface.sdl());
 }
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 
 namespace engine {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/simple_audio.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 
 namespace engine {
 namespace {

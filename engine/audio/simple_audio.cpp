@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_device.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 
 namespace engine {
 namespace {

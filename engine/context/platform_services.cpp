@@ -1,7 +1,7 @@
 // The current engine's platform services, or the empty ones.
-#include "engine/runner/platform_services.h"
+#include "engine/context/platform_services.h"
 
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 
 namespace engine {
 

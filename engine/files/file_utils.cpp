@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "engine/base/log.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 
 namespace engine {
 namespace {

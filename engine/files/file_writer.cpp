@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/files/atomic_file.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 
 namespace engine {
 namespace {

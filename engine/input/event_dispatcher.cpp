@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "engine/base/assert.h"
-#include "engine/runner/director.h"
+#include "engine/context/engine.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 namespace {
@@ -83,7 +84,7 @@ void EventDispatcher::removeEventListener(EventListenerKeyboard* listener) {
 
 // The listeners are walked over a copy: a handler may add or remove some.
 void EventDispatcher::keyPressed(Key key) {
-    Scene* running = Director::get().getRunningScene();
+    Scene* running = engine_.runningScene();
     if (!running || keyListeners_.empty()) return;
     std::vector<RefPtr<EventListenerKeyboard>> asked = keyListeners_;
     for (const RefPtr<EventListenerKeyboard>& l : asked) {
@@ -146,8 +147,7 @@ void EventDispatcher::removeAllListeners() {
 // Front-most first: reverse draw order over the running scene (and the one
 // fading in, drawn over it); a scene's own listeners come after every node's.
 std::vector<EventDispatcher::ListenerRef> EventDispatcher::listenersInPriorityOrder() const {
-    Director& director = Director::get();
-    const Node* scenes[2] = {director.getRunningScene(), director.getIncomingScene()};
+    const Node* scenes[2] = {engine_.runningScene(), engine_.incomingScene()};
     std::vector<std::pair<DrawPath, ListenerRef>> ranked;
     std::vector<ListenerRef> sceneListeners;
     for (const ListenerRef& l : listeners_) {

@@ -16,7 +16,6 @@
 #include "engine/render/picture_writer.h"
 #include "engine/render/screen_read.h"
 #include "engine/render/texture.h"
-#include "engine/scene/node.h"
 
 namespace engine {
 namespace {
@@ -56,16 +55,6 @@ void resample(const std::vector<uint8_t>& src, int sw, int sh, std::vector<uint8
             to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = from[3];
         }
     }
-}
-
-void drawNode(Renderer& renderer, Node* node, const Affine& parentWorld) {
-    if (!node->isVisible()) return;
-    Affine world = parentWorld * node->getNodeToParentTransform();
-    const auto& children = node->sortedChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawNode(renderer, children[i].get(), world);
-    node->draw(renderer, world);
-    for (; i < children.size(); ++i) drawNode(renderer, children[i].get(), world);
 }
 
 }  // namespace
@@ -269,10 +258,6 @@ bool Renderer::savePNG(const std::string& path) {
     if (writePNG(rgba.data(), w, h, path, error)) return true;
     logErrorItem(LogId::PictureNotWritten, "render", "cannot write \"%s\": %s", path.c_str(), error.c_str());
     return false;
-}
-
-void drawTree(Renderer& renderer, Node* root) {
-    if (root) drawNode(renderer, root, Affine::identity());
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 #include "engine/files/package_read.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,7 @@
 // Application: the current engine's application object and the drawing-surface attributes.
 #include "engine/runner/application.h"
 
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 
 namespace engine {
 

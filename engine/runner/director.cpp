@@ -8,7 +8,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/files/file_writer.h"
 #include "engine/render/renderer.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
@@ -25,6 +25,8 @@ void dropRemoved(Steps& steps) {
 }  // namespace
 
 Director& Director::get() { return Engine::current().director(); }
+
+Director::Director(Engine& engine) : dispatcher_(engine) {}
 
 // The trees go while every part of the director is still whole.
 Director::~Director() { reset(); }

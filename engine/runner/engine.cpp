@@ -1,5 +1,6 @@
-// Engine: the context's parts, made and released in one place.
-#include "engine/runner/engine.h"
+// Engine: the context's parts, made and released in one place, and the
+// director's parts the lower layers reach through the context.
+#include "engine/context/engine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,7 @@ Engine::Engine()
       simpleAudio_(std::make_unique<SimpleAudio>()),
       audioEngine_(std::make_unique<AudioEngineState>()),
       textures_(std::make_unique<TextureCache>()),
-      director_(new Director()) {
+      director_(new Director(*this)) {
     current_ = this;
 }
 
@@ -69,5 +70,30 @@ void Engine::setAudioDevice(std::unique_ptr<AudioDevice> device) {
     simpleAudio_->forgetSounds();
     device_ = std::move(device);
 }
+
+void Engine::runAction(Action* action, Node* target) { director_->getActionManager().addAction(action, target); }
+
+void Engine::stopAction(Action* action, const Node* target) {
+    if (action->getTarget() == target) director_->getActionManager().removeAction(action);
+}
+
+void Engine::stopAllActions(Node* target) { director_->getActionManager().removeAllActionsFromTarget(target); }
+
+int Engine::runningActions(const Node* target) const {
+    return director_->getActionManager().getNumberOfRunningActionsInTarget(target);
+}
+
+void Engine::forgetNode(Node* node) {
+    director_->getActionManager().removeAllActionsFromTarget(node);
+    director_->unscheduleUpdate(node);
+    director_->getEventDispatcher().removeEventListenersForTarget(node);
+}
+
+EventDispatcher& Engine::eventDispatcher() { return director_->getEventDispatcher(); }
+void Engine::scheduleUpdate(Node* node) { director_->scheduleUpdate(node); }
+void Engine::unscheduleUpdate(Node* node) { director_->unscheduleUpdate(node); }
+Scene* Engine::runningScene() const { return director_->getRunningScene(); }
+Scene* Engine::incomingScene() const { return director_->getIncomingScene(); }
+Size Engine::visibleSize() const { return director_->getVisibleSize(); }
 
 }  // namespace engine

@@ -28,10 +28,10 @@ void Runner::prepare() {
 
 bool Runner::init() {
     // The package's pages decode side by side while the app starts.
-    TextureCache& textures = TextureCache::get();
+    TextureCache& textures = engine_.textures();
     textures.decodeAtlasPagesAhead();
     prepare();
-    Renderer* renderer = Director::get().getRenderer();
+    Renderer* renderer = engine_.director().getRenderer();
     const bool readyAhead = readyBeforeFirstFrame_ && renderer;
     if (readyAhead) {
         warmUpDrawing(renderer->sdl());  // while the pages decode
@@ -45,7 +45,7 @@ bool Runner::init() {
 }
 
 void Runner::frame(double now) {
-    Director& director = Director::get();
+    Director& director = engine_.director();
     if (!started_ || !director.isAnimating()) {
         started_ = true;
         next_ = now;
@@ -61,7 +61,7 @@ void Runner::frame(double now) {
 }
 
 void Runner::runFrame(bool draw) {
-    Director& director = Director::get();
+    Director& director = engine_.director();
     uint64_t frame = ++frames_;
     stats_.beginFrame();
     if (hooks_.beforeFrame) hooks_.beforeFrame(frame);
@@ -74,7 +74,7 @@ void Runner::runFrame(bool draw) {
 }
 
 void Runner::event(const InputEvent& event) {
-    InputQueue& input = Director::get().getInputQueue();
+    InputQueue& input = engine_.director().getInputQueue();
     input.push(input.nextFrame(), event);
 }
 
@@ -98,7 +98,7 @@ void Runner::foreground() {
 void Runner::quit() {
     if (quit_) return;
     quit_ = finished_ = true;
-    Director::get().reset();
+    engine_.director().reset();
     app_.reset();
     engine_.fileWriter().flush();  // everything asked is on the disk before the program ends
 }

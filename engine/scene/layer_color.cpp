@@ -1,14 +1,15 @@
 // LayerColor: a coloured rectangle over its content size.
 #include "engine/scene/layer_color.h"
 
+#include "engine/context/engine.h"
 #include "engine/render/renderer.h"
-#include "engine/runner/director.h"
 
 namespace engine {
 
 LayerColor* LayerColor::create(Color4B color) {
-    Size visible = Director::get().getVisibleSize();
-    return create(color, visible.width, visible.height);
+    LayerColor* layer = create(color, 0, 0);
+    layer->setContentSize(layer->getEngine().visibleSize());
+    return layer;
 }
 
 LayerColor* LayerColor::create(Color4B color, float width, float height) {

@@ -1,15 +1,13 @@
 // Node: geometry with a cached local transform, the child list in draw order,
-// and the hooks into the director's actions, steps and touch listeners.
+// and the hooks into its engine's actions, steps and touch listeners.
 #include "engine/scene/node.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/action.h"
 #include "engine/base/assert.h"
-#include "engine/input/touch.h"
-#include "engine/runner/director.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 namespace {
@@ -113,9 +111,6 @@ Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const {
     return {p.x - anchor_.x * contentSize_.width, p.y - anchor_.y * contentSize_.height};
 }
 
-Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
-    return touch ? convertToNodeSpaceAR(touch->getLocation()) : Vec2();
-}
 
 Rect Node::getBoundingBox() const {
     return transformRect(Rect(0, 0, contentSize_.width, contentSize_.height), getNodeToParentTransform());
@@ -180,10 +175,7 @@ void Node::detachChild(Node* child, bool cleanup) {
 
 // This node's actions, per-frame step and touch listeners, not its children's.
 void Node::stopOwnWork() {
-    Director& director = engine_->director();
-    director.getActionManager().removeAllActionsFromTarget(this);
-    director.unscheduleUpdate(this);
-    director.getEventDispatcher().removeEventListenersForTarget(this);
+    engine_->forgetNode(this);
 }
 
 void Node::cleanup() {
@@ -224,8 +216,7 @@ const std::vector<RefPtr<Node>>& Node::sortedChildren() {
 bool Node::isInRunningScene() const {
     const Node* root = this;
     while (root->parent_) root = root->parent_;
-    const Director& director = engine_->director();
-    return root == director.getRunningScene() || root == director.getIncomingScene();
+    return root == engine_->runningScene() || root == engine_->incomingScene();
 }
 
 // ---- actions and steps ----
@@ -234,29 +225,47 @@ bool Node::isInRunningScene() const {
 // runs where the check does not stop the program, as it always did.
 Action* Node::runAction(Action* action) {
     ENGINE_ASSERT(!removed_, LogId::ActionOnRemovedNode, "runAction: the node was removed from its tree");
-    if (action) engine_->director().getActionManager().addAction(action, this);
+    if (action) engine_->runAction(action, this);
     return action;
 }
 
-void Node::stopAllActions() { engine_->director().getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() { engine_->stopAllActions(this); }
 
 void Node::stopAction(Action* action) {
-    if (action && action->getTarget() == this) engine_->director().getActionManager().removeAction(action);
+    if (action) engine_->stopAction(action, this);
 }
 
 int Node::getNumberOfRunningActions() const {
-    return engine_->director().getActionManager().getNumberOfRunningActionsInTarget(this);
+    return engine_->runningActions(this);
 }
 
 // The director keeps the list and the scheduled_ flag.
-void Node::scheduleUpdate() { engine_->director().scheduleUpdate(this); }
+void Node::scheduleUpdate() { engine_->scheduleUpdate(this); }
 
 void Node::unscheduleUpdate() {
-    if (scheduled_) engine_->director().unscheduleUpdate(this);
+    if (scheduled_) engine_->unscheduleUpdate(this);
 }
 
 void Node::update(float) {}
 
 void Node::draw(Renderer&, const Affine&) {}
+
+namespace {
+
+void drawNode(Renderer& renderer, Node* node, const Affine& parentWorld) {
+    if (!node->isVisible()) return;
+    Affine world = parentWorld * node->getNodeToParentTransform();
+    const auto& children = node->sortedChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawNode(renderer, children[i].get(), world);
+    node->draw(renderer, world);
+    for (; i < children.size(); ++i) drawNode(renderer, children[i].get(), world);
+}
+
+}  // namespace
+
+void drawTree(Renderer& renderer, Node* root) {
+    if (root) drawNode(renderer, root, Affine::identity());
+}
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 // Scene: a root node the size of the visible area.
 #include "engine/scene/scene.h"
 
-#include "engine/runner/director.h"
-#include "engine/runner/platform_services.h"
+#include "engine/context/engine.h"
+#include "engine/context/platform_services.h"
 
 namespace engine {
 
@@ -10,7 +10,7 @@ Scene* Scene::create() { return new Scene(); }
 
 Scene::Scene() {
     platformServices().sceneMade();
-    setContentSize(Director::get().getVisibleSize());
+    setContentSize(getEngine().visibleSize());
 }
 
 }  // namespace engine

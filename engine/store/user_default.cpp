@@ -12,7 +12,7 @@
 #include "engine/files/atomic_file.h"
 #include "engine/files/file_utils.h"
 #include "engine/files/file_writer.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "engine/store/store_file.h"
 
 namespace engine {

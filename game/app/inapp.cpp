@@ -1,6 +1,6 @@
 #include "app/inapp.h"
 
-#include "engine/runner/platform_services.h"
+#include "engine/context/platform_services.h"
 
 namespace lanehop {
 

@@ -7,7 +7,7 @@
 #include "engine/actions/action.h"
 #include "engine/render/texture.h"
 #include "engine/runner/director.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "engine/scene/sprite.h"
 
 using namespace engine;

@@ -14,7 +14,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/simple_audio.h"
 #include "engine/base/log.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "tests/support/sound_files.h"
 
 using namespace backend;

@@ -17,7 +17,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/runner/director.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "engine/runner/view.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/sprite.h"

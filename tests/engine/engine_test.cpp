@@ -6,7 +6,7 @@
 #include "engine/actions/action_manager.h"
 #include "engine/files/file_utils.h"
 #include "engine/runner/director.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "engine/scene/node.h"
 #include "tests/support/picture_files.h"
 

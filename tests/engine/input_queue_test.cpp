@@ -7,7 +7,7 @@
 
 #include "engine/input/input_queue.h"
 #include "engine/runner/director.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "engine/scene/node.h"
 
 using namespace engine;

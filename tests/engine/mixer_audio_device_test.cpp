@@ -14,7 +14,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/sound_files.h"
 

@@ -8,7 +8,7 @@
 #include "engine/base/assert.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/runner/director.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "engine/scene/node.h"
 
 using namespace engine;

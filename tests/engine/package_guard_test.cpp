@@ -11,7 +11,7 @@
 #include "backend/headless/sound_duration.h"
 #include "engine/files/package_read.h"
 #include "engine/render/texture_cache.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "tests/support/picture_files.h"
 
 using namespace engine;

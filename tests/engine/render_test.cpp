@@ -17,7 +17,7 @@
 #include "engine/render/font_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "engine/scene/label.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"

@@ -17,7 +17,7 @@
 
 #include "engine/files/atomic_file.h"
 #include "engine/files/file_utils.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "engine/store/user_default.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/writes_fail.h"

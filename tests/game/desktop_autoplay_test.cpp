@@ -12,6 +12,7 @@
 #include "backend/desktop/ride_pilot.h"
 #include "backend/headless/headless_runner.h"
 #include "engine/runner/director.h"
+#include "engine/runner/runner.h"
 
 using namespace lanehop;
 using namespace desktop;
@@ -43,10 +44,11 @@ TEST(DesktopAutoplay, TenRidesAverageAboveSixty) {
     int frame = 0;
     for (; frame < maxFrames && rides.scores().size() < 10; ++frame) {
         touches.clear();
-        bot.think(touches);
+        engine::Director& director = runner.runner().engine().director();
+        bot.think(director, touches);
         deliver(touches);
         runner.step(1);
-        rides.watch();
+        rides.watch(director);
     }
     const std::vector<int>& scores = rides.scores();
     ASSERT_EQ(scores.size(), 10u) << "rides begun: " << rides.rides() << " in " << frame << " frames";

@@ -16,7 +16,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/simple_audio.h"
 #include "engine/files/file_utils.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "tests/support/sound_files.h"
 
 using namespace lanehop;

@@ -2,7 +2,7 @@
 # scripts/check-layers on small made-up trees: a new host folder passes with
 # no entry of its own when it includes the engine, the common part and
 # itself; a host that reaches into the program, or the common part into a
-# host, fails.
+# host, fails; so does an engine folder that includes one above it.
 set -euo pipefail
 script=$1
 work=$(mktemp -d)
@@ -31,4 +31,7 @@ expect 0 "$(tree onhost backend/framebench/main.cpp:backend/headless/headless_ru
 expect 1 "$(tree intoprogram backend/framebench/main.cpp:backend/desktop/replay.h)"
 expect 1 "$(tree commonup backend/common/a.cpp:backend/headless/headless_runner.h)"
 expect 1 "$(tree gameinhost backend/framebench/main.cpp:ride/bike.h)"
-echo "check-layers: 5 trees as expected"
+expect 0 "$(tree engineup engine/runner/runner.cpp:engine/scene/node.h engine/scene/node.cpp:engine/context/engine.h)"
+expect 1 "$(tree enginedown engine/scene/node.cpp:engine/runner/director.h)"
+expect 1 "$(tree enginecycle engine/render/renderer.cpp:engine/scene/node.h)"
+echo "check-layers: 8 trees as expected"

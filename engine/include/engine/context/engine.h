@@ -4,6 +4,14 @@
 // Whoever runs the game owns one: the engine's Runner does (so each host
 // has one), and a test makes its own; everything in it goes when it goes.
 //
+// The context is the engine's lowest layer: this header names the services
+// without including them, so any part of the engine may include it. Whoever
+// holds a node reaches the context through it (Node::getEngine), a host
+// through its Runner; the scene graph and the touch dispatcher reach the
+// scene stack through the few calls below instead of the director itself.
+// (The services are made, and the fronts below defined, with the director
+// in runner/engine.cpp.)
+//
 // The engine's familiar entry points (Director::get(), FileUtils::get(),
 // UserDefault::get(), TextureCache::get(), SimpleAudio::get(), AudioEngine's
 // calls, audioDevice(), platformServices()) are thin fronts for the current engine: the one made
@@ -18,16 +26,22 @@
 
 #include <memory>
 
-#include "engine/runner/application.h"
+#include "engine/base/types.h"
+#include "engine/context/context_attrs.h"
 
 namespace engine {
 
+class Action;
+class Application;
 class AudioDevice;
 class AudioEngine;
 class Director;
+class EventDispatcher;
 class FileUtils;
 class FileWriter;
+class Node;
 class PlatformServices;
+class Scene;
 class SimpleAudio;
 class TextureCache;
 class UserDefault;
@@ -50,6 +64,20 @@ public:
     TextureCache& textures() { return *textures_; }
     SimpleAudio& simpleAudio() { return *simpleAudio_; }
     AudioEngineState& audioEngine() { return *audioEngine_; }
+
+    // The director's parts that the scene graph and the touch dispatcher use:
+    // a node's actions, its per-frame step, its touch listeners.
+    void runAction(Action* action, Node* target);
+    void stopAction(Action* action, const Node* target);  // only when it runs on target
+    void stopAllActions(Node* target);
+    int runningActions(const Node* target) const;
+    void scheduleUpdate(Node* node);  // Node::scheduleUpdate
+    void unscheduleUpdate(Node* node);
+    void forgetNode(Node* node);  // its actions, step and touch listeners go
+    EventDispatcher& eventDispatcher();
+    Scene* runningScene() const;
+    Scene* incomingScene() const;  // during a fade
+    Size visibleSize() const;      // the design size; (0, 0) without a view
 
     // The sound device; a silent one until a back-end installs its own.
     // Installing forgets the players' ids: they belong to the old device.

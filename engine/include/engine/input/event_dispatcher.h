@@ -27,6 +27,7 @@
 
 namespace engine {
 
+class Engine;
 class Node;
 
 class EventListenerTouchOneByOne : public Ref {
@@ -62,6 +63,10 @@ private:
 
 class EventDispatcher {
 public:
+    // The dispatcher of `engine`'s director: it asks the context which
+    // scenes run.
+    explicit EventDispatcher(Engine& engine) : engine_(engine) {}
+
     void addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node);
     void addEventListenerWithSceneGraphPriority(EventListenerKeyboard* listener, Node* node);
     void removeEventListener(EventListenerTouchOneByOne* listener);
@@ -90,6 +95,7 @@ public:
     void removeAllListeners();
 
 private:
+    Engine& engine_;
     using ListenerRef = RefPtr<EventListenerTouchOneByOne>;
     // A touch in progress and the listeners that claimed it, in the order
     // they were asked.

@@ -113,8 +113,4 @@ private:
     RenderStats stats_;
 };
 
-// Draws a node tree: visible nodes only, negative z-order children before
-// their parent, the rest after, each with its world transform.
-void drawTree(Renderer& renderer, class Node* root);
-
 }  // namespace engine

@@ -3,11 +3,9 @@
 // creates it through the native entry and calls it.
 #pragma once
 
-namespace engine {
+#include "engine/context/context_attrs.h"
 
-struct GLContextAttrs {
-    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
-};
+namespace engine {
 
 class Application {
 public:

@@ -39,6 +39,7 @@
 
 namespace engine {
 
+class Engine;
 class Renderer;
 
 class Director {
@@ -120,7 +121,7 @@ public:
 
 private:
     friend class Engine;
-    Director() = default;
+    explicit Director(Engine& engine);
     void draw();
     void finishTransition();
     void releaseOldScenes();

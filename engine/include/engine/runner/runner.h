@@ -24,7 +24,7 @@
 #include <memory>
 
 #include "engine/runner/application.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "engine/runner/frame_stats.h"
 #include "engine/runner/host_callbacks.h"
 

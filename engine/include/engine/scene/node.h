@@ -161,4 +161,8 @@ private:
     bool removed_ = false;  // cleaned up on leaving a tree, until added again
 };
 
+// Draws a node tree: visible nodes only, negative z-order children before
+// their parent, the rest after, each with its world transform.
+void drawTree(Renderer& renderer, Node* root);
+
 }  // namespace engine
