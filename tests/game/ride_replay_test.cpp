@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "backend/desktop/play_session.h"
+#include "backend/desktop/random_source.h"
 #include "backend/desktop/replay.h"
 #include "backend/desktop/ride_board.h"
 #include "backend/desktop/run_main.h"
@@ -30,11 +31,15 @@ struct RideOutcome {
     bool rainy = false, hole = false;
 };
 
-// Watches one ride of a run (the first, the second, ...) and keeps a copy
-// of its replay file as soon as it is written (the bot rides on).
+// Watches one ride of a run (the first, the second, ...; or, for
+// kFirstIntoAHole, the first that ends in a hole) and keeps a copy of its
+// replay file as soon as it is written (the bot rides on).
+constexpr int kFirstIntoAHole = 0;
+
 struct WatchedRide {
     desktop::PlaySession session;
     int wanted;
+    int watching = 0;  // the number of the ride watched
     std::string lastRideFile, keptCopy;
     uint64_t frame = 0;
     int holeSoundsBefore = 0;
@@ -62,11 +67,15 @@ struct WatchedRide {
         engine::Director& director = engine::Director::get();
         auto* ride = dynamic_cast<lanehop::GameScene*>(director.getIncomingScene());
         if (!ride) ride = dynamic_cast<lanehop::GameScene*>(director.getRunningScene());
-        if (!ride || session.rides() != wanted) {
+        if (!ride || (wanted != kFirstIntoAHole && session.rides() != wanted)) {
             keepReplayOnceWritten();
             return;
         }
+        // A ride that ended elsewhere than in a hole: the next one is watched.
+        if (wanted == kFirstIntoAHole && !ended && outcome.crashAt != 0 && !outcome.hole && session.rides() != watching)
+            outcome = RideOutcome{};
         if (outcome.madeAt == 0) {
+            watching = session.rides();
             outcome.madeAt = frame;
             outcome.rainy = ride->isRainy;
             holeSoundsBefore = holeSounds();
@@ -87,6 +96,7 @@ struct WatchedRide {
     // run ends, which the test checks again.
     void keepReplayOnceWritten() {
         if (ended || outcome.crashAt == 0 || !std::filesystem::exists(lastRideFile)) return;
+        if (wanted == kFirstIntoAHole && !outcome.hole) return;
         ended = true;
         std::filesystem::copy_file(lastRideFile, keptCopy);
     }
@@ -99,26 +109,55 @@ int runQuietly(const desktop::RunOptions& options, const desktop::GameHooks& hoo
     return status;
 }
 
+// How the ride to play back is made.
+enum class Made {
+    ByTheBot,     // the bot's ride number rideNumber
+    IntoAHole,    // the first of the bot's rides that ends in a hole
+    RainySetUp,   // a ride replay written here, its random state set so that it rains
+};
+
 struct RideCase {
     const char* name;
     int vehicle;
     int ambience;      // "KEY_STATE" before the ride
     uint32_t botSeed;  // the bot's own choices
     int rideNumber;    // of the bot's session: later rides start from a random state further on
-    bool rainy;        // what this case is here to show
-    bool hole;
+    Made made;
 };
 
-// Every vehicle, one rainy ride, one that ends in a hole.
+// Every vehicle, a ride that ends in a hole, and a rainy one.
 const RideCase kRides[] = {
-    {"cart", 0, 0, 1, 1, false, true},         {"vehicle 1", 1, 1, 2, 1, false, false},
-    {"vehicle 2", 2, 2, 3, 1, false, false},   {"vehicle 3", 3, 3, 4, 1, false, false},
-    {"vehicle 4", 4, 4, 5, 1, false, false},   {"vehicle 5", 5, 0, 6, 1, false, false},
-    {"vehicle 6", 6, 1, 7, 1, false, false},   {"vehicle 7", 7, 2, 8, 1, false, false},
-    {"vehicle 8", 8, 3, 9, 1, false, true},    {"vehicle 9", 9, 4, 10, 1, false, false},
-    {"vehicle 10", 10, 0, 11, 1, false, false}, {"vehicle 11", 11, 1, 12, 1, false, false},
-    {"coin doubler", 12, 2, 13, 1, false, false}, {"rainy, into a hole", 3, 1, 2, 2, true, true},
+    {"cart", 0, 0, 1, 1, Made::ByTheBot},          {"vehicle 1", 1, 1, 2, 1, Made::ByTheBot},
+    {"vehicle 2", 2, 2, 3, 1, Made::ByTheBot},     {"vehicle 3", 3, 3, 4, 1, Made::ByTheBot},
+    {"vehicle 4", 4, 4, 5, 1, Made::ByTheBot},     {"vehicle 5", 5, 0, 6, 1, Made::ByTheBot},
+    {"vehicle 6", 6, 1, 7, 1, Made::ByTheBot},     {"vehicle 7", 7, 2, 8, 1, Made::ByTheBot},
+    {"vehicle 8", 8, 3, 9, 1, Made::ByTheBot},     {"vehicle 9", 9, 4, 10, 1, Made::ByTheBot},
+    {"vehicle 10", 10, 0, 11, 1, Made::ByTheBot},  {"vehicle 11", 11, 1, 12, 1, Made::ByTheBot},
+    {"coin doubler", 12, 2, 13, 1, Made::ByTheBot}, {"into a hole", 8, 3, 9, 4, Made::IntoAHole},
+    {"rainy", 3, 1, 1, 1, Made::RainySetUp},
 };
+
+// The random state whose next lrand48 draw is `draw` (0 .. 2^31 - 1): the
+// generator's step X' = (a X + c) mod 2^48, its draw the top 31 bits of X',
+// taken back one step. As three 16-bit words, low word first.
+desktop::RandomState stateBeforeDraw(uint32_t draw) {
+    const uint64_t mask = (uint64_t(1) << 48) - 1, a = 0x5DEECE66DULL, c = 0xB;
+    uint64_t inverse = a;  // of a, mod 2^64 (a is odd), by Newton's steps
+    for (int i = 0; i < 6; ++i) inverse *= 2 - a * inverse;
+    const uint64_t next = uint64_t(draw) << 17;
+    const uint64_t state = ((next - c) * inverse) & mask;
+    return {uint16_t(state), uint16_t(state >> 16), uint16_t(state >> 32)};
+}
+
+// A ride replay of a ride with no touches, from `state`, that stops a while
+// after any crash has played out.
+std::string setUpRide(const RideCase& c, const desktop::RandomState& state) {
+    const std::string vehicle = std::to_string(c.vehicle);
+    return "lanehop-replay 2\nride\nrandom " + std::to_string(state[0]) + " " + std::to_string(state[1]) + " " +
+           std::to_string(state[2]) + "\nsave DEFAULT = false\nsave KEY_MONEY = 50\nsave KEY_SELECT = " + vehicle +
+           "\nsave KEY_UNLOCK_" + vehicle + " = true\nsave KEY_STATE = " + std::to_string(c.ambience) +
+           "\n14000 end\n";
+}
 
 class RideReplay : public ::testing::TestWithParam<RideCase> {};
 
@@ -130,10 +169,16 @@ TEST_P(RideReplay, PlaysBackToTheSameEnd) {
                                         " = true\nKEY_STATE = " + std::to_string(c.ambience) + "\n");
     desktop::RunOptions record;
     record.headless = true;
-    record.autoplay = true;
+    record.autoplay = c.made != Made::RainySetUp;
     record.frames = 14000 * c.rideNumber;  // the bot tires by a score of 199
     record.dataDir = recorded.path;
-    WatchedRide original(c.botSeed, c.rideNumber);
+    if (c.made == Made::RainySetUp) {
+        // The ride's first draw decides the rain (in any street but the first): an odd one rains.
+        writeAll(files / "set-up.txt", setUpRide(c, stateBeforeDraw(1)));
+        record.inputFile = files / "set-up.txt";
+        record.frames = -1;  // as long as the replay
+    }
+    WatchedRide original(c.botSeed, c.made == Made::IntoAHole ? kFirstIntoAHole : c.rideNumber);
     original.lastRideFile = recorded / "last-ride.txt";
     original.keptCopy = files / "ride.txt";
     ASSERT_EQ(runQuietly(record, original.hooks()), 0);
@@ -164,8 +209,12 @@ TEST_P(RideReplay, PlaysBackToTheSameEnd) {
     EXPECT_EQ(b.crashAt - b.madeAt, a.crashAt - a.madeAt);
     EXPECT_EQ(b.rainy, a.rainy);
     EXPECT_EQ(b.hole, a.hole);
-    EXPECT_EQ(a.rainy, c.rainy);
-    EXPECT_EQ(a.hole, c.hole);
+    if (c.made == Made::RainySetUp) {
+        EXPECT_TRUE(a.rainy);
+    }
+    if (c.made == Made::IntoAHole) {
+        EXPECT_TRUE(a.hole);
+    }
     EXPECT_EQ(readAll(again.keptCopy), readAll(original.keptCopy));
 }
 
