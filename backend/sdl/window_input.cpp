@@ -2,6 +2,8 @@
 // touches and key presses.
 #include "backend/sdl/window_input.h"
 
+#include <algorithm>
+
 #include "engine/base/log.h"
 #include "engine/runner/director.h"
 #include "engine/runner/view.h"
@@ -35,21 +37,29 @@ constexpr PadBinding kPadBindings[] = {
 constexpr int kStickPush = 16000;
 constexpr int kStickRelease = 8000;
 
-// A point of the window (in window coordinates) to a design point: the
-// view's frame is the renderer's output, which may have more pixels than the
-// window has coordinates (high-DPI screens).
-engine::Vec2 windowToDesign(const engine::View& view, SDL_Window* window, float x, float y) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    engine::Size frame = view.getFrameSize();
-    float sx = w > 0 ? frame.width / float(w) : 1.0f;
-    float sy = h > 0 ? frame.height / float(h) : 1.0f;
-    return view.frameToDesign(x * sx, y * sy);
-}
-
 }  // namespace
 
 WindowInput::WindowInput() = default;
+
+void WindowInput::setViewArea(const engine::Rect& view, engine::Size output) {
+    viewArea_ = view;
+    output_ = output;
+}
+
+// The view's frame is a part of the renderer's output (the whole of it
+// until placed), which may have more pixels than the window has
+// coordinates (high-DPI screens).
+bool WindowInput::toFrame(const engine::View& view, SDL_Window* window, float x, float y, bool normalised,
+                          engine::Vec2& frame) const {
+    int w = 1, h = 1;
+    if (!normalised) SDL_GetWindowSize(window, &w, &h);
+    const bool placed = viewArea_.size.width > 0 && viewArea_.size.height > 0 && output_.width > 0 && output_.height > 0;
+    const engine::Size output = placed ? output_ : view.getFrameSize();
+    const engine::Rect area = placed ? viewArea_ : engine::Rect(0, 0, output.width, output.height);
+    frame = engine::Vec2(x * output.width / float(std::max(w, 1)) - area.minX(),
+                         y * output.height / float(std::max(h, 1)) - area.minY());
+    return frame.x >= 0 && frame.y >= 0 && frame.x <= area.size.width && frame.y <= area.size.height;
+}
 
 WindowInput::~WindowInput() {
     for (auto& pad : pads_) SDL_GameControllerClose(pad.second);
@@ -90,15 +100,19 @@ void WindowInput::touchFromMouse(const SDL_Event& event, const engine::View& vie
                                  std::vector<engine::InputEvent>& out) {
     // Mouse events that SDL made from a finger: the finger is already a touch.
     if (event.button.which == SDL_TOUCH_MOUSEID) return;
+    engine::Vec2 frame;
     if (event.type == SDL_MOUSEMOTION) {
         if (!mouseDown_) return;
-        engine::Vec2 at = windowToDesign(view, window, float(event.motion.x), float(event.motion.y));
-        out.push_back(engine::InputEvent::touch(engine::InputEvent::Kind::TouchMoved, engine::InputQueue::kMouseTouchId, at));
+        toFrame(view, window, float(event.motion.x), float(event.motion.y), false, frame);
+        out.push_back(engine::InputEvent::touch(engine::InputEvent::Kind::TouchMoved, engine::InputQueue::kMouseTouchId,
+                                                view.frameToDesign(frame.x, frame.y)));
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
-    engine::Vec2 at = windowToDesign(view, window, float(event.button.x), float(event.button.y));
+    const bool inView = toFrame(view, window, float(event.button.x), float(event.button.y), false, frame);
+    engine::Vec2 at = view.frameToDesign(frame.x, frame.y);
     bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    if (down && !inView) return;  // a click beside the view
     if (down == mouseDown_) return;  // a press or release we never saw the other half of
     mouseDown_ = down;
     out.push_back(engine::InputEvent::touch(down ? engine::InputEvent::Kind::TouchBegan : engine::InputEvent::Kind::TouchEnded, engine::InputQueue::kMouseTouchId, at));
@@ -109,11 +123,12 @@ void WindowInput::touchFromFinger(const SDL_Event& event, const engine::View& vi
     // Touch events that SDL made from the mouse: the mouse is already touch 0.
     if (finger.touchId == SDL_MOUSE_TOUCHID) return;
     // Finger positions are 0..1 across the window.
-    engine::Size frame = view.getFrameSize();
-    engine::Vec2 at = view.frameToDesign(finger.x * frame.width, finger.y * frame.height);
+    engine::Vec2 frame;
+    const bool inView = toFrame(view, nullptr, finger.x, finger.y, true, frame);
+    engine::Vec2 at = view.frameToDesign(frame.x, frame.y);
     auto known = fingers_.find(finger.fingerId);
     if (event.type == SDL_FINGERDOWN) {
-        if (known != fingers_.end()) return;
+        if (known != fingers_.end() || !inView) return;
         int id = engine::Director::get().getInputQueue().allocateTouchId(engine::TouchSource::Finger);
         fingers_[finger.fingerId] = id;
         out.push_back(engine::InputEvent::touch(engine::InputEvent::Kind::TouchBegan, id, at));

@@ -17,6 +17,7 @@
 #include "backend/sdl/pause_rules.h"
 #include "backend/sdl/stats_overlay.h"
 #include "backend/sdl/window_input.h"
+#include "backend/sdl/window_view.h"
 #include "engine/audio/audio_device.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
@@ -72,6 +73,7 @@ struct WindowRunner::Impl {
     std::vector<engine::InputEvent> pending;  // live input for the next frame
     bool quit = false;
     bool stopped = false;  // the app was sent to the background (either reason)
+    engine::Rect viewArea;  // where the game's view lies on the renderer's output
 
     engine::Director& director() { return runner.engine().director(); }
     bool makeWindow(engine::Size frame);
@@ -83,6 +85,7 @@ struct WindowRunner::Impl {
     void updateStopped();
     void toggleFullscreen();
     void frameResized();
+    void present();
     void drawStill();
     void shutdown();
 };
@@ -129,7 +132,7 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
     s.director().setCapturesInBackground(true);
     s.runner.setPresent([&s] {
         if (s.director().isDisplayStats()) s.statsOverlay.draw(*s.surface.renderer(), s.runner.stats().last());
-        SDL_RenderPresent(s.surface.sdl());
+        s.present();
     });
     start.app(makeApp);
     engine::GLContextAttrs attrs = s.runner.engine().contextAttrs;
@@ -194,11 +197,23 @@ void WindowRunner::Impl::setWindowIcon() {
     SDL_FreeSurface(icon);
 }
 
-// The view's frame follows the renderer's output, so touches map right.
+// The platform makes the game's view on the renderer's output (see
+// window_view.h): the view's frame is its size, the renderer draws there,
+// and touches map through it.
 void WindowRunner::Impl::frameResized() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(surface.sdl(), &w, &h) != 0) SDL_GetWindowSize(window, &w, &h);
-    if (engine::View* view = director().getOpenGLView()) view->setFrameSize(engine::Size(float(w), float(h)));
+    engine::View* view = director().getOpenGLView();
+    viewArea = placeView(w, h, view ? view->getDesignResolutionSize() : engine::Size(640, 1136));
+    surface.renderer()->setViewArea(viewArea);
+    input->setViewArea(viewArea, engine::Size(float(w), float(h)));
+    if (view) view->setFrameSize(viewArea.size);
+}
+
+// The picture drawn, and the window around the view, on the screen.
+void WindowRunner::Impl::present() {
+    drawSurround(surface.sdl(), viewArea);
+    SDL_RenderPresent(surface.sdl());
 }
 
 // The host's loop: SDL's events, then the frames due on the real clock,
@@ -345,7 +360,7 @@ void WindowRunner::Impl::toggleFullscreen() {
 // window is uncovered); dimmed under the pause panel when the player paused.
 void WindowRunner::Impl::drawStill() {
     overlay.draw(director(), *surface.renderer(), pause.panelShown(), pause.hint());
-    SDL_RenderPresent(surface.sdl());
+    present();
 }
 
 void WindowRunner::Impl::shutdown() {

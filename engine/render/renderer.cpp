@@ -69,21 +69,38 @@ Renderer::~Renderer() { Texture::dropAllGPUCopies(); }
 
 void Renderer::setDesignSize(Size design) { design_ = design; }
 
+Rect Renderer::viewArea() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    const Rect output(0, 0, float(w), float(h));
+    if (viewArea_.size.width <= 0 || viewArea_.size.height <= 0) return output;
+    const float left = std::max(viewArea_.minX(), 0.0f), top = std::max(viewArea_.minY(), 0.0f);
+    const float right = std::min(viewArea_.maxX(), output.maxX()), bottom = std::min(viewArea_.maxY(), output.maxY());
+    if (right <= left || bottom <= top) return output;
+    return Rect(left, top, right - left, bottom - top);
+}
+
+// SDL keeps the viewport in output pixels but takes it in scaled points:
+// it is set at scale 1, then the view's scale. The viewport also clips, so
+// nothing of the street spills out of the view.
 void Renderer::beginFrame() {
     stats_ = RenderStats();
     queue_.clear();
     batchTexture_ = nullptr;
     batchQuads_ = 0;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
-    stats_.screenPixels = double(w) * h;
-    if (design_.width > 0 && design_.height > 0) {
-        scaleX_ = w / design_.width, scaleY_ = h / design_.height;
-        SDL_RenderSetScale(sdl_, scaleX_, scaleY_);
-    }
+    const Rect area = viewArea();
+    stats_.screenPixels = double(area.size.width) * area.size.height;
+    SDL_RenderSetScale(sdl_, 1, 1);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderSetViewport(sdl_, nullptr);
     SDL_RenderClear(sdl_);
+    const SDL_Rect viewport{int(area.minX()), int(area.minY()), int(area.size.width), int(area.size.height)};
+    SDL_RenderSetViewport(sdl_, &viewport);
+    if (design_.width > 0 && design_.height > 0) {
+        scaleX_ = area.size.width / design_.width, scaleY_ = area.size.height / design_.height;
+        SDL_RenderSetScale(sdl_, scaleX_, scaleY_);
+    }
 }
 
 void Renderer::flush() {
@@ -236,15 +253,17 @@ void Renderer::submit() { submitDrawing(sdl_); }
 // The caller's buffer, kept from read to read, is read into straight when
 // the output is the design size (a window of the design's size, offscreen).
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-    int ow = 0, oh = 0;
-    int dw = int(design_.width + 0.5f), dh = int(design_.height + 0.5f);
-    if (SDL_GetRendererOutputSize(sdl_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+    const Rect area = viewArea();
+    const ScreenArea read{int(area.minX()), int(area.minY()), int(area.size.width), int(area.size.height)};
+    const int ow = read.width, oh = read.height;
+    const int dw = int(design_.width + 0.5f), dh = int(design_.height + 0.5f);
+    if (ow <= 0 || oh <= 0) return false;
     if (dw <= 0 || dh <= 0 || (ow == dw && oh == dh)) {
-        if (!readScreen(sdl_, rgba, ow, oh)) return false;
+        if (!readScreen(sdl_, rgba, read)) return false;
         width = ow, height = oh;
         return true;
     }
-    if (!readScreen(sdl_, output_, ow, oh)) return false;
+    if (!readScreen(sdl_, output_, read)) return false;
     resample(output_, ow, oh, rgba, dw, dh);
     width = dw, height = dh;
     return true;

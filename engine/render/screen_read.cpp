@@ -69,32 +69,38 @@ void flipRows(uint8_t* pixels, int width, int height) {
 // makes the renderer's context current); then the back buffer is read as
 // SDL would read it, with the pack state set as this read needs it. The
 // desktop's reads come in its own order, BGRA; ES 2 promises only RGBA.
-bool readWithGL(SDL_Renderer* sdl, std::vector<uint8_t>& rgba, int width, int height) {
+bool readWithGL(SDL_Renderer* sdl, std::vector<uint8_t>& rgba, const ScreenArea& area) {
     const GLKind kind = glKindOf(sdl);
     if (kind == GLKind::None) return false;
     const Calls gl;
     if (!gl.readPixels || !gl.pixelStore || !gl.getError || (kind == GLKind::Desktop && !gl.readBuffer)) return false;
-    if (SDL_RenderFlush(sdl) != 0) return false;
+    int outputHigh = 0;
+    if (SDL_RenderFlush(sdl) != 0 || SDL_GetRendererOutputSize(sdl, nullptr, &outputHigh) != 0) return false;
     while (gl.getError() != GL_NO_ERROR) {}  // earlier errors are not this read's
     gl.pixelStore(GL_PACK_ALIGNMENT, 4);
     if (kind == GLKind::Desktop) {
         gl.readBuffer(GL_BACK);
         gl.pixelStore(GL_PACK_ROW_LENGTH, 0);
     }
-    gl.readPixels(0, 0, width, height, kind == GLKind::Desktop ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL counts rows from the bottom.
+    const int bottom = outputHigh - area.y - area.height;
+    gl.readPixels(area.x, bottom, area.width, area.height, kind == GLKind::Desktop ? GL_BGRA : GL_RGBA,
+                  GL_UNSIGNED_BYTE, rgba.data());
     if (gl.getError() != GL_NO_ERROR) return false;
-    if (kind == GLKind::Desktop) flipRows<fromBGRA>(rgba.data(), width, height);
-    else flipRows<fromRGBA>(rgba.data(), width, height);
+    if (kind == GLKind::Desktop) flipRows<fromBGRA>(rgba.data(), area.width, area.height);
+    else flipRows<fromRGBA>(rgba.data(), area.width, area.height);
     return true;
 }
 
 }  // namespace
 
-bool readScreen(SDL_Renderer* sdl, std::vector<uint8_t>& rgba, int width, int height) {
-    const size_t bytes = size_t(width) * height * 4;
+// SDL's own read takes the rectangle in output pixels (within its viewport).
+bool readScreen(SDL_Renderer* sdl, std::vector<uint8_t>& rgba, const ScreenArea& area) {
+    const size_t bytes = size_t(area.width) * area.height * 4;
     if (rgba.size() != bytes) rgba.resize(bytes);
-    if (readWithGL(sdl, rgba, width, height)) return true;
-    if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+    if (readWithGL(sdl, rgba, area)) return true;
+    const SDL_Rect rect{area.x, area.y, area.width, area.height};
+    if (SDL_RenderReadPixels(sdl, &rect, SDL_PIXELFORMAT_RGBA32, rgba.data(), area.width * 4) != 0) {
         logErrorItem(LogId::ScreenNotRead, "render", "cannot read the screen: %s", SDL_GetError());
         return false;
     }

@@ -120,6 +120,41 @@ TEST_P(ExactFitTest, AQuadMapsPerAxis) {
 INSTANTIATE_TEST_SUITE_P(Outputs, ExactFitTest,
                          ::testing::Values(FitCase{640, 1136}, FitCase{320, 568}, FitCase{1280, 1136}));
 
+// A view placed on part of the output (a portrait view in a landscape
+// window): the design fills it by exact fit, nothing reaches the rest of
+// the output (the street reaches past the design's edges), and the read
+// is of the view alone.
+TEST(ViewAreaTest, APlacedViewIsDrawnAndReadThereOnly) {
+    Engine engine;
+    SurfaceTarget target(32, 16, Size(8, 16));
+    Renderer& r = *target.renderer;
+    r.setViewArea(Rect(12, 0, 8, 16));
+    EXPECT_EQ(r.viewArea(), Rect(12, 0, 8, 16));
+    r.beginFrame();
+    r.drawColorQuad(Affine::identity(), Size(8, 16), kRed);
+    r.drawColorQuad(translation(-8, 0), Size(24, 4), kGreen);  // far beyond both sides, at the bottom
+    r.flush();
+    for (int x : {0, 11, 20, 31}) EXPECT_EQ(target.outputPixel(x, 2), kBlack) << x;
+    for (int x : {0, 11, 20, 31}) EXPECT_EQ(target.outputPixel(x, 14), kBlack) << x;
+    EXPECT_EQ(target.outputPixel(12, 2), kRed);
+    EXPECT_EQ(target.outputPixel(19, 2), kRed);
+    EXPECT_EQ(target.outputPixel(15, 14), kGreen);
+
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r.readPixels(rgba, w, h));
+    ASSERT_EQ(w, 8);
+    ASSERT_EQ(h, 16);
+    EXPECT_EQ(Color4B(rgba[0], rgba[1], rgba[2], rgba[3]), kRed) << "the view's top-left";
+    const size_t bottomRight = (size_t(15) * 8 + 7) * 4;
+    EXPECT_EQ(Color4B(rgba[bottomRight], rgba[bottomRight + 1], rgba[bottomRight + 2], 255), kGreen);
+
+    r.setViewArea(Rect());  // the whole output again
+    EXPECT_EQ(r.viewArea(), Rect(0, 0, 32, 16));
+    r.setViewArea(Rect(28, 0, 8, 16));  // reaching out of the output: cut to it
+    EXPECT_EQ(r.viewArea(), Rect(28, 0, 4, 16));
+}
+
 class PictureTest : public ::testing::Test {
 protected:
     Engine engine_;  // this test's own context; its scenes go with it

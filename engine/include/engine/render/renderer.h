@@ -1,8 +1,11 @@
 // Renderer: draws textured and plain quads through an SDL renderer, in design
 // points. The back-end owns it and hands it to the director.
 //
-// Exact fit: the renderer's output size divided by the design size gives one
-// render scale per axis.
+// Exact fit: the view's size divided by the design size gives one render
+// scale per axis. The view is the whole output unless the host placed it
+// on a part of it (a portrait view in the middle of a landscape window):
+// then the renderer draws and reads there only, and the rest of the output
+// is the host's.
 //
 // Quads wait in a queue until flush(), which
 //   1. skips every quad that lies wholly inside an opaque quad queued after
@@ -50,7 +53,14 @@ public:
 
     void setDesignSize(Size design);
     Size getDesignSize() const { return design_; }
-    // Clears to black and sets the per-axis scale from the output size.
+    // Where on the output the view lies, in output pixels, origin top-left;
+    // an empty area (the default) is the whole output.
+    void setViewArea(const Rect& area) { viewArea_ = area; }
+    // The view's part of the output as it is now (the whole output unless
+    // placed), clipped to the output.
+    Rect viewArea() const;
+    // Clears the whole output to black, and draws from here in the view
+    // with the per-axis scale of its size.
     void beginFrame();
     // Sends what is queued (see above).
     void flush();
@@ -64,8 +74,9 @@ public:
     // Hands what was sent (after flush) to the GPU to draw now, without
     // waiting: main-thread work that follows overlaps the drawing.
     void submit();
-    // Reads what was drawn (call after flush). Design-sized RGBA, rows from
-    // the top, opaque. A buffer handed in again is reused: no allocation.
+    // Reads what was drawn in the view (call after flush). Design-sized
+    // RGBA, rows from the top, opaque. A buffer handed in again is reused:
+    // no allocation.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     bool savePNG(const std::string& path);
 
@@ -94,6 +105,7 @@ private:
 
     SDL_Renderer* sdl_;
     Size design_;
+    Rect viewArea_;
     float scaleX_ = 1, scaleY_ = 1;
     bool softwareTiles_ = false;  // SDL's software renderer: big quads go as tiles
     // The frame's quads, and the batch: queued quads of one texture (or of

@@ -17,10 +17,15 @@ struct SDL_Renderer;
 
 namespace engine {
 
-// The whole output, width x height pixels, into rgba (sized to it: a
-// buffer kept from read to read costs no allocation). False with one log
-// line when the screen cannot be read.
-bool readScreen(SDL_Renderer* sdl, std::vector<uint8_t>& rgba, int width, int height);
+// A rectangle of the output in its pixels, origin top-left.
+struct ScreenArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// That part of the output into rgba (sized to it: a buffer kept from read
+// to read costs no allocation). False with one log line when the screen
+// cannot be read.
+bool readScreen(SDL_Renderer* sdl, std::vector<uint8_t>& rgba, const ScreenArea& area);
 
 // Sends what SDL has queued to the GPU and, on OpenGL, starts it drawing
 // (glFlush: Mesa's software rasteriser then draws on its own threads)
