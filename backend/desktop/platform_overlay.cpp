@@ -250,11 +250,13 @@ void PlatformOverlay::tick() {
 }
 
 // The progress bar takes the highest place free of the screen's buttons
-// (and the board's), then the notice the highest free of those and the bar.
+// (and the board's, and the REPLAY mark), then the notice the highest free
+// of those and the bar.
 void PlatformOverlay::placeBands() {
     if (!notice_->isVisible() && !progress_->isVisible()) return;
     controls_.clear();
     if (engine::Scene* scene = root_->getEngine().runningScene()) collectButtons(scene, controls_);
+    if (replayMark_->isVisible()) controls_.push_back(worldBox(replayMark_->getChildren().front().get()));
     if (board_) {
         controls_.push_back(closeButton());
         for (size_t i = 0; i < watch_.size(); ++i)

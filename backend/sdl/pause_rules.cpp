@@ -21,12 +21,8 @@ bool PauseRules::takes(const engine::InputEvent& event) {
 }
 
 const char* PauseRules::hint() const {
-    switch (input_) {
-    case Input::Touch: return "TAP TO GO ON";
-    case Input::Pad: return "START TO GO ON";
-    case Input::Keys: break;
-    }
-    return "P OR ESC TO GO ON";
+    if (pausedBy_ == Input::Pad) return "START TO GO ON";
+    return pointer_ == Input::Touch ? "TAP TO GO ON" : "P OR ESC TO GO ON";
 }
 
 }  // namespace backend

@@ -19,12 +19,16 @@ class PauseRules {
 public:
     enum class Input { Touch, Keys, Pad };
 
-    // How the player has spoken to the game so far (before any input: the
-    // device's likely one).
-    explicit PauseRules(Input first = Input::Keys) : input_(first) {}
+    // How the player points (Touch, or Keys for a mouse); before any
+    // pointing: the device's likely way.
+    explicit PauseRules(Input pointer = Input::Keys) : pointer_(pointer) {}
 
-    void noteInput(Input input) { input_ = input; }
-    void togglePlayerPause() { paused_ = !paused_; }
+    void notePointer(Input pointer) { pointer_ = pointer; }
+    // P or Esc (Keys), or a pad's Start (Pad).
+    void togglePlayerPause(Input by = Input::Keys) {
+        paused_ = !paused_;
+        pausedBy_ = by;
+    }
     void setAway(bool away) { away_ = away; }
     // True for an event that is the pause panel's (the game must not see it);
     // a tap on the panel ends the player's pause.
@@ -37,7 +41,8 @@ public:
     const char* hint() const;
 
 private:
-    Input input_;
+    Input pointer_;
+    Input pausedBy_ = Input::Keys;
     bool paused_ = false, away_ = false;
     std::set<int> panelTouches_;  // touches that began on the panel, until they end
 };

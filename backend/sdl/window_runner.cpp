@@ -283,7 +283,7 @@ void WindowRunner::Impl::handle(const SDL_Event& event) {
         if (!pause.pausedByPlayer() && options.escapeTaken && options.escapeTaken()) break;
         [[fallthrough]];
     case WindowInput::Command::TogglePause:
-        pause.togglePlayerPause();
+        pause.togglePlayerPause(event.type == SDL_CONTROLLERBUTTONDOWN ? PauseRules::Input::Pad : PauseRules::Input::Keys);
         updateStopped();
         break;
     case WindowInput::Command::ToggleFullscreen:
@@ -297,19 +297,12 @@ void WindowRunner::Impl::handle(const SDL_Event& event) {
     }
 }
 
-// What the player speaks to the game with, for the pause panel's words.
+// How the player points, for the pause panel's words.
 void WindowRunner::Impl::noteInput(const SDL_Event& event) {
-    switch (event.type) {
-    case SDL_FINGERDOWN:
-        if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) pause.noteInput(PauseRules::Input::Touch);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (event.button.which != SDL_TOUCH_MOUSEID) pause.noteInput(PauseRules::Input::Keys);
-        break;
-    case SDL_KEYDOWN: pause.noteInput(PauseRules::Input::Keys); break;
-    case SDL_CONTROLLERBUTTONDOWN: pause.noteInput(PauseRules::Input::Pad); break;
-    default: break;
-    }
+    if (event.type == SDL_FINGERDOWN && event.tfinger.touchId != SDL_MOUSE_TOUCHID)
+        pause.notePointer(PauseRules::Input::Touch);
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.which != SDL_TOUCH_MOUSEID)
+        pause.notePointer(PauseRules::Input::Keys);
 }
 
 void WindowRunner::Impl::onWindowEvent(const SDL_WindowEvent& event) {

@@ -35,22 +35,29 @@ TEST(PauseRules, OnlyThePlayersOwnPauseShowsThePanel) {
     EXPECT_FALSE(pause.stopped());
 }
 
-TEST(PauseRules, ThePanelSaysHowToGoOnInThePlayersInput) {
+// The words speak to the device: a phone (or a touch screen pointed at by
+// finger) is told to tap even though a key paused it; a desktop the key;
+// a pad's Start, Start.
+TEST(PauseRules, ThePanelSpeaksToTheDevice) {
+    using Input = PauseRules::Input;
     struct Case {
-        PauseRules::Input first;
-        std::vector<PauseRules::Input> used;
+        Input device;
+        std::vector<Input> pointing;
+        Input pausedBy;
         std::string hint;
     };
     const std::vector<Case> cases = {
-        {PauseRules::Input::Keys, {}, "P OR ESC TO GO ON"},
-        {PauseRules::Input::Touch, {}, "TAP TO GO ON"},
-        {PauseRules::Input::Keys, {PauseRules::Input::Touch}, "TAP TO GO ON"},
-        {PauseRules::Input::Touch, {PauseRules::Input::Keys}, "P OR ESC TO GO ON"},
-        {PauseRules::Input::Keys, {PauseRules::Input::Touch, PauseRules::Input::Pad}, "START TO GO ON"},
+        {Input::Keys, {}, Input::Keys, "P OR ESC TO GO ON"},
+        {Input::Touch, {}, Input::Keys, "TAP TO GO ON"},
+        {Input::Keys, {Input::Touch}, Input::Keys, "TAP TO GO ON"},
+        {Input::Touch, {Input::Keys}, Input::Keys, "P OR ESC TO GO ON"},
+        {Input::Touch, {Input::Touch}, Input::Pad, "START TO GO ON"},
+        {Input::Keys, {}, Input::Pad, "START TO GO ON"},
     };
     for (const Case& c : cases) {
-        PauseRules pause(c.first);
-        for (PauseRules::Input input : c.used) pause.noteInput(input);
+        PauseRules pause(c.device);
+        for (Input pointer : c.pointing) pause.notePointer(pointer);
+        pause.togglePlayerPause(c.pausedBy);
         EXPECT_EQ(pause.hint(), c.hint);
     }
 }

@@ -168,6 +168,17 @@ TEST_F(PlatformOverlayTest, NoticesAndTheProgressBarCoverNoButton) {
             EXPECT_TRUE(within(overlay.noticeBox(), engine::Rect(0, 0, 640, 1136)));
         }
     }
+    // Over a watched ride the notice keeps clear of the REPLAY mark too.
+    overlay.hideProgress();
+    overlay.showReplayMark(true);
+    overlay.showNotice("VIDEO SAVED", "Saved to Videos: lanehop-ride-20270103-161500.mp4");
+    std::vector<engine::Label*> labels;
+    collectLabels(engine::Director::get().getOverlay(), labels);
+    for (engine::Label* label : labels) {
+        if (label->getString() != "REPLAY") continue;
+        const engine::Node* markPanel = label->getParent()->getChildren().front().get();
+        EXPECT_FALSE(overlaps(overlay.noticeBox(), worldBox(markPanel))) << "the notice covers the REPLAY mark";
+    }
 }
 
 // Pressed look while the finger is on a button; its work only when the

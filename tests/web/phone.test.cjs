@@ -29,8 +29,9 @@ const RESULTS_SHARE = { x: 400, y: 45 };
 const SHARE_SCREENSHOT = { x: 245, y: 250 };
 const SHARE_VIDEO = { x: 245, y: 370 };
 const SIDE_PAGE_BACK = { x: 563, y: 45 };
-const BOARD_CLOSE = { x: 570, y: 1000 };
-const BOARD_FIRST_WATCH = { x: 515, y: 890 };
+// The board of one ride: its panel sized to that row, in the screen's middle.
+const BOARD_CLOSE = { x: 562, y: 622 };
+const BOARD_FIRST_WATCH = { x: 540, y: 517 };
 const PNG_SIGNATURE = [137, 80, 78, 71, 13, 10, 26, 10];
 
 let browser, context, page, cdp;
@@ -249,6 +250,18 @@ test('two fingers at once: a lane change and a jump together', async () => {
   const now = await status();
   assert.equal(sounds(now, 'Change_lane.mp3'), sounds(before, 'Change_lane.mp3') + 1);
   assert.equal(sounds(now, 'Jump.mp3'), sounds(before, 'Jump.mp3') + 1);
+});
+
+// A phone's player is told to tap; the tap that goes on is the panel's, so
+// it neither jumps nor changes lane.
+test('P pauses under the panel that says TAP TO GO ON; the tap that goes on never reaches the game', async () => {
+  await page.keyboard.press('p');
+  const paused = await waitForStatus((s) => !s.animating, 3000);
+  if (process.env.LANEHOP_PAUSE_SHOT) await page.locator('#canvas').screenshot({ path: process.env.LANEHOP_PAUSE_SHOT });
+  await tap(RIGHT_HALF);
+  const back = await waitForStatus((s) => s.animating && s.frames > paused.frames + 30, 5000);
+  assert.equal(sounds(back, 'Jump.mp3'), sounds(paused, 'Jump.mp3'), 'the tap jumped');
+  assert.equal(sounds(back, 'Change_lane.mp3'), sounds(paused, 'Change_lane.mp3'));
 });
 
 test('a crash leads to the results with this ride\'s score, and the save takes it', async (t) => {
