@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backend/desktop/replay.h"
+#include "backend/rides/replay.h"
 #include "fuzz_folder.h"
 
 namespace {

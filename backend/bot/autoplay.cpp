@@ -1,7 +1,7 @@
 // Autoplay: the screens' little scripts, and the ride handed to the pilot.
-#include "backend/desktop/autoplay.h"
+#include "backend/bot/autoplay.h"
 
-#include "backend/desktop/ride_pilot.h"
+#include "backend/bot/ride_pilot.h"
 #include "engine/runner/director.h"
 #include "menus/home_scene.h"
 #include "menus/score_scene.h"

@@ -1,7 +1,7 @@
 // RidePilot: tries each move on the next second of the ride and keeps the
 // one that lives longest, preferring to do nothing, then a lane change, then
 // a jump.
-#include "backend/desktop/ride_pilot.h"
+#include "backend/bot/ride_pilot.h"
 
 #include <algorithm>
 

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "backend/desktop/ride_services.h"
-#include "backend/desktop/video_share.h"
+#include "backend/rides/ride_services.h"
+#include "backend/video/video_share.h"
 
 namespace desktop {
 

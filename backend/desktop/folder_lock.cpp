@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "backend/desktop/ride_services.h"
+#include "backend/rides/ride_services.h"
 #include "engine/files/atomic_file.h"
 
 namespace desktop {

@@ -1,7 +1,7 @@
 // FrameInput: the replay, the bot and the recordings around the input queue.
 #include "backend/desktop/frame_input.h"
 
-#include "backend/desktop/random_source.h"
+#include "backend/rides/random_source.h"
 #include "engine/base/log.h"
 #include "engine/runner/director.h"
 

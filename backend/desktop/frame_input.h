@@ -19,8 +19,8 @@
 
 #include "backend/desktop/command_line.h"
 #include "backend/desktop/game_hooks.h"
-#include "backend/desktop/replay.h"
-#include "backend/desktop/ride_services.h"
+#include "backend/rides/replay.h"
+#include "backend/rides/ride_services.h"
 
 namespace engine {
 class Director;

@@ -12,7 +12,7 @@
 #include "backend/desktop/run_summary.h"
 #include "backend/desktop/session_start.h"
 #include "backend/desktop/stop_signals.h"
-#include "backend/desktop/video_export.h"
+#include "backend/video/video_export.h"
 #include "backend/common/scratch_folder.h"
 #include "backend/headless/headless_runner.h"
 #include "engine/runner/runner.h"

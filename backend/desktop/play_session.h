@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/desktop/autoplay.h"
-#include "backend/desktop/ride_log.h"
+#include "backend/bot/autoplay.h"
+#include "backend/rides/ride_log.h"
 #include "app/saved_keys.h"
 #include "engine/runner/director.h"
 #include "engine/store/user_default.h"

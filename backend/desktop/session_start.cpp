@@ -3,7 +3,7 @@
 
 #include "backend/desktop/folders.h"
 
-#include "backend/desktop/random_source.h"
+#include "backend/rides/random_source.h"
 
 #include <unistd.h>
 

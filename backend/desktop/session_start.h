@@ -5,7 +5,7 @@
 #include <string>
 
 #include "backend/desktop/command_line.h"
-#include "backend/desktop/replay.h"
+#include "backend/rides/replay.h"
 
 namespace desktop {
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "backend/desktop/ride_services.h"
+#include "backend/rides/ride_services.h"
 
 namespace desktop {
 

@@ -1,6 +1,6 @@
 // PlatformOverlay: panels of the baked panel picture, labels in the game's
 // fonts, buttons of the baked button pictures.
-#include "backend/desktop/platform_overlay.h"
+#include "backend/rides/platform_overlay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/desktop/ride_board.h"
+#include "backend/rides/ride_board.h"
 #include "engine/base/ref.h"
 #include "engine/base/types.h"
 

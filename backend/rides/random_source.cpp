@@ -2,7 +2,7 @@
 // old one; reading it puts the old one straight back. seed48 also sets the
 // generator's multiplier and addend to their defaults, which the game never
 // changes.
-#include "backend/desktop/random_source.h"
+#include "backend/rides/random_source.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // Reading and writing replay files (the format is described in replay.h).
-#include "backend/desktop/replay.h"
+#include "backend/rides/replay.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 // RideBoard: reading, ranking and writing the board of best rides.
-#include "backend/desktop/ride_board.h"
+#include "backend/rides/ride_board.h"
 
 #include <algorithm>
 #include <cctype>

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/desktop/replay.h"
+#include "backend/rides/replay.h"
 #include "engine/files/file_writer.h"
 
 namespace desktop {

@@ -1,5 +1,5 @@
 // RideLog: rides and their scores.
-#include "backend/desktop/ride_log.h"
+#include "backend/rides/ride_log.h"
 
 #include "engine/runner/director.h"
 #include "ride/game_scene.h"

@@ -1,5 +1,5 @@
 // RideRecorder: the state a ride was made from, its touches, its length.
-#include "backend/desktop/ride_recorder.h"
+#include "backend/rides/ride_recorder.h"
 
 #include "engine/store/user_default.h"
 

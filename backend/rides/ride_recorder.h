@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "backend/desktop/random_source.h"
-#include "backend/desktop/replay.h"
+#include "backend/rides/random_source.h"
+#include "backend/rides/replay.h"
 #include "engine/files/file_writer.h"
 
 namespace desktop {

@@ -1,5 +1,5 @@
 // RideServices: the platform hooks every host of the program answers alike.
-#include "backend/desktop/ride_services.h"
+#include "backend/rides/ride_services.h"
 
 #include <cstdlib>
 #include <ctime>

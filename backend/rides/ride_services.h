@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/desktop/platform_overlay.h"
-#include "backend/desktop/random_source.h"
-#include "backend/desktop/ride_board.h"
-#include "backend/desktop/ride_recorder.h"
+#include "backend/rides/platform_overlay.h"
+#include "backend/rides/random_source.h"
+#include "backend/rides/ride_board.h"
+#include "backend/rides/ride_recorder.h"
 #include "engine/context/engine.h"
 #include "engine/context/platform_services.h"
 

@@ -1,5 +1,5 @@
 // Soundtrack: decoded clips, voices that follow the recorded events, a mix.
-#include "backend/desktop/soundtrack.h"
+#include "backend/video/soundtrack.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,6 +1,6 @@
 // VideoEncoder over libavformat (MP4), libavcodec (libx264, aac) and
 // libswscale (RGBA to the encoder's YUV 4:2:0).
-#include "backend/desktop/video_encoder.h"
+#include "backend/video/video_encoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

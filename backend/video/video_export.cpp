@@ -1,5 +1,5 @@
 // VideoExport: a drawn frame and its sixtieth of a second of sound, each frame.
-#include "backend/desktop/video_export.h"
+#include "backend/video/video_export.h"
 
 #include "backend/headless/headless_runner.h"
 #include "backend/headless/recording_audio_device.h"

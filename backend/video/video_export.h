@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/desktop/soundtrack.h"
-#include "backend/desktop/video_encoder.h"
+#include "backend/video/soundtrack.h"
+#include "backend/video/video_encoder.h"
 
 namespace backend {
 class HeadlessRunner;

@@ -1,5 +1,5 @@
 // VideoShare: the child process, its pipes, its end.
-#include "backend/desktop/video_share.h"
+#include "backend/video/video_share.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 #include <ctime>
 #include <vector>
 
-#include "backend/desktop/video_encoder.h"
+#include "backend/video/video_encoder.h"
 
 extern char** environ;
 

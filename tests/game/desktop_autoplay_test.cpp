@@ -7,9 +7,9 @@
 #include <numeric>
 
 #include "app/app.h"
-#include "backend/desktop/autoplay.h"
-#include "backend/desktop/ride_log.h"
-#include "backend/desktop/ride_pilot.h"
+#include "backend/bot/autoplay.h"
+#include "backend/rides/ride_log.h"
+#include "backend/bot/ride_pilot.h"
 #include "backend/headless/headless_runner.h"
 #include "engine/runner/director.h"
 #include "engine/runner/runner.h"

@@ -10,7 +10,7 @@
 
 #include "app/app.h"
 #include "backend/desktop/play_session.h"
-#include "backend/desktop/replay.h"
+#include "backend/rides/replay.h"
 #include "backend/desktop/run_main.h"
 #include "tests/support/temp_folder.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/desktop/platform_overlay.h"
+#include "backend/rides/platform_overlay.h"
 #include "menu_fixture.h"
 
 namespace {

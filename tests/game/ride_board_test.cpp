@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "backend/desktop/ride_board.h"
+#include "backend/rides/ride_board.h"
 #include "engine/base/log.h"
 #include "engine/files/file_writer.h"
 #include "tests/support/temp_folder.h"

@@ -10,9 +10,9 @@
 
 #include "app/app.h"
 #include "backend/desktop/play_session.h"
-#include "backend/desktop/random_source.h"
-#include "backend/desktop/replay.h"
-#include "backend/desktop/ride_board.h"
+#include "backend/rides/random_source.h"
+#include "backend/rides/replay.h"
+#include "backend/rides/ride_board.h"
 #include "backend/desktop/run_main.h"
 #include "backend/headless/recording_audio_device.h"
 #include "engine/audio/audio_device.h"

@@ -17,9 +17,9 @@
 
 #include "app/app.h"
 #include "backend/desktop/play_session.h"
-#include "backend/desktop/replay.h"
+#include "backend/rides/replay.h"
 #include "backend/desktop/run_main.h"
-#include "backend/desktop/video_share.h"
+#include "backend/video/video_share.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

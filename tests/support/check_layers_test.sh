@@ -11,7 +11,8 @@ trap 'rm -rf "$work"' EXIT
 # tree NAME FILE:INCLUDE... : a tree of one-line sources under $work/NAME.
 tree() {
   local root=$work/$1; shift
-  mkdir -p "$root/engine" "$root/game" "$root/backend/common" "$root/backend/desktop" "$root/backend/headless"
+  mkdir -p "$root/engine" "$root/game" "$root/backend/common" "$root/backend/desktop" "$root/backend/headless" \
+    "$root/backend/rides"
   for entry in "$@"; do
     mkdir -p "$(dirname "$root/${entry%%:*}")"
     echo "#include \"${entry#*:}\"" >"$root/${entry%%:*}"
@@ -34,4 +35,6 @@ expect 1 "$(tree gameinhost backend/framebench/main.cpp:ride/bike.h)"
 expect 0 "$(tree engineup engine/runner/runner.cpp:engine/scene/node.h engine/scene/node.cpp:engine/context/engine.h)"
 expect 1 "$(tree enginedown engine/scene/node.cpp:engine/runner/director.h)"
 expect 1 "$(tree enginecycle engine/render/renderer.cpp:engine/scene/node.h)"
-echo "check-layers: 8 trees as expected"
+expect 0 "$(tree ridesgame backend/rides/replay.cpp:ride/game_scene.h backend/rides/b.cpp:backend/common/panel_art.h)"
+expect 1 "$(tree ridesprogram backend/rides/replay.cpp:backend/desktop/command_line.h)"
+echo "check-layers: 10 trees as expected"
