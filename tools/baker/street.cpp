@@ -325,9 +325,12 @@ void cloud(cairo_t* cr) {
 }  // namespace
 
 void addStreetPictures(PictureList& list) {
-  // The strips the ride turns 50 degrees: their long edges are the street's outer edges.
+  // The strips the ride turns 50 degrees whose long edges show: the road's,
+  // against the houses and the grass, and the city's. The grass's lie under
+  // the road and off the screen, so it stays wholly opaque (drawn without
+  // blending, and hiding what lies under it).
   list.push_back({"road.png", kRoadW, kRoadH, road, true, true});
-  list.push_back({"grass.png", kGrassW, kGrassH, [](cairo_t* cr) { grassTile(cr, kGrassW, kGrassH, 3, kWrapStep, 50); }, true, true});
+  list.push_back({"grass.png", kGrassW, kGrassH, [](cairo_t* cr) { grassTile(cr, kGrassW, kGrassH, 3, kWrapStep, 50); }, true});
   list.push_back({"tile_grass.png", 100, 100, [](cairo_t* cr) { grassTile(cr, 100, 100, 5, 0, 0); }, true});
   list.push_back({"back_city.png", int(kCityW), int(kCityH), city, true, true});
   list.push_back({"sky_tile.png", kSkyW, kSkyH, skyTile, true});
