@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/files/atomic_file.h"
+#include "engine/files/package_read.h"
 #include "engine/store/store_file.h"
 
 namespace desktop {
@@ -175,6 +176,9 @@ void parseRideLine(const std::string& line, int version, Replay& replay, std::st
 
 bool isRideLine(const std::string& line) { return line == kRideLine || line.rfind(kRandomPrefix, 0) == 0; }
 
+// The lines of a replay read from `in`; path names it in the errors.
+bool parseReplay(std::istream& in, const std::string& path, Replay& replay, std::string& error);
+
 }  // namespace
 
 bool readReplay(const std::string& path, Replay& replay, std::string& error) {
@@ -187,6 +191,20 @@ bool readReplay(const std::string& path, Replay& replay, std::string& error) {
         return error = escaped(path) + ": larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB, not a replay", false;
     std::ifstream in(path);
     if (!in) return error = escaped(path) + ": cannot read it: " + std::strerror(errno), false;
+    return parseReplay(in, path, replay, error);
+}
+
+bool readKeptReplay(const std::string& path, size_t maxBytes, Replay& replay, std::string& error) {
+    replay = Replay{};
+    std::string text, why;
+    if (!engine::readPlainFile(path, maxBytes, text, why)) return error = escaped(path) + ": cannot read it: " + why, false;
+    std::istringstream in(text);
+    return parseReplay(in, path, replay, error);
+}
+
+namespace {
+
+bool parseReplay(std::istream& in, const std::string& path, Replay& replay, std::string& error) {
     std::string line;
     uint64_t number = 0;
     int version = 0;  // 0 until the first line is read
@@ -222,6 +240,8 @@ bool readReplay(const std::string& path, Replay& replay, std::string& error) {
     if (version == 0) return error = escaped(path) + ": empty, not a replay", false;
     return true;
 }
+
+}  // namespace
 
 std::string replayLine(const ReplayEvent& event) {
     char text[128];

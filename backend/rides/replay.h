@@ -56,6 +56,10 @@ struct Replay {
 // False with one line in error ("FILE:LINE: what") when the file cannot be
 // read or a line is not understood.
 bool readReplay(const std::string& path, Replay& replay, std::string& error);
+// A replay the game keeps itself (the board's): the same, but only from a
+// plain file (a pipe in its place is refused, not waited on) of at most
+// maxBytes.
+bool readKeptReplay(const std::string& path, size_t maxBytes, Replay& replay, std::string& error);
 
 // One event as a replay line (without the newline).
 std::string replayLine(const ReplayEvent& event);

@@ -11,9 +11,12 @@
 // "-" for a ride that was not recorded). The board and each replay are
 // written atomically, by the file writer, in one piece of its work: the
 // replay first, then the board that names it, then the replays of the rows
-// that left. A line that cannot be read is left out, with one log
-// line; a row whose replay is missing or damaged stays on the board without
-// one (watchable() says so, and one log line says why).
+// that left (a file a row still on the board names stays). A row names
+// only a file of the board's own pattern, best-ride-DATE-TIME[-N].txt. A
+// damaged board is read as far as it goes and kept aside (see load());
+// only plain files are opened, and only up to a size. A row whose replay
+// is missing or damaged stays on the board without one (replayOf() says
+// why).
 #pragma once
 
 #include <ctime>
@@ -51,7 +54,8 @@ public:
     // endFrame > 0) written beside the board; the rows beyond ten and their
     // replays go. `written` hears, on the main thread, whether the files
     // reached the disk. A replay that cannot be written leaves the board
-    // file as it was, and its row leaves the board then: the ride is not kept.
+    // file as it was, and its row leaves the board then: the ride is not
+    // kept; so does a board that cannot be written (its replay removed).
     void add(int score, int vehicle, std::time_t when, const Replay& ride, engine::FileWriter::Done written);
 
     // The row's replay, read (once the writes asked for are on the disk);
@@ -60,14 +64,24 @@ public:
 
     std::string path(const std::string& name) const;
 
+    // At a start, with the board loaded: removes the replays that no row
+    // names (nor a kept damaged board), which a kill between a replay's
+    // write and its board's leaves. Nothing when the board could not be
+    // read.
+    void removeOrphans();
+
 private:
     std::string text() const;
     bool named(const std::string& replayFile) const;
+    void keepDamaged(const std::string& why);
     void forget(const std::string& replayFile);
 
     std::string folder_;
     engine::FileWriter& writer_;
     std::vector<BoardRow> rows_;
+    // The board file was read (or is missing, or was kept aside when it
+    // could not be): it may be written. False: it is left as it is.
+    bool known_ = true;
 };
 
 }  // namespace desktop

@@ -44,6 +44,7 @@ struct RideServices::Watch {
 RideServices::RideServices(const std::string& dataDir)
     : engine_(engine::Engine::current()), dataDir_(dataDir), recorder_(inFolder(dataDir, "last-ride.txt")), board_(dataDir, engine::FileWriter::get()) {
     board_.load();
+    board_.removeOrphans();
     engine::setPlatformServices(this);
     engine::UserDefault::get().setExpendables([this] { return expendables(); });
 }
@@ -51,6 +52,7 @@ RideServices::RideServices(const std::string& dataDir)
 // Closing the game during a replay puts the player's folders back, and
 // builds no screen to return to.
 RideServices::~RideServices() {
+    addPendingBest();
     if (watch_) restorePlayer(*watch_);
     engine::FileWriter::get().flush();  // what the services asked is written, and its outcomes heard, while they live
     // The game ends here: a save still failing is tried once more while
@@ -85,16 +87,29 @@ void RideServices::stopRecording() {
 // screen sends its score after the ride's end); a ride that was not
 // recorded goes on the board without a replay. A watched ride that runs on
 // into its results is not the player's: the board stays as it is.
+//
+// The results screen sends the score while the ride's coins and best are
+// still being saved as one group: the board waits for the start of the
+// next frame, so that the save is asked for first and lands first. A kill
+// between the two leaves the best in the save and not yet on the board,
+// never the board ahead of the save.
 void RideServices::submitScore(int score) {
     if (watch_) return;
     const int vehicle = engine::UserDefault::get().getIntegerForKey(lanehop::keys::SELECT, 0);
     const Replay* ride = recorder_.rideJustEnded();
-    board_.add(score, vehicle, std::time(nullptr), ride ? *ride : Replay{}, [](bool ok, const std::string& error) {
+    pendingBest_ = std::make_unique<PendingBest>(PendingBest{score, vehicle, std::time(nullptr), ride ? *ride : Replay{}});
+}
+
+void RideServices::addPendingBest() {
+    if (!pendingBest_) return;
+    std::unique_ptr<PendingBest> best = std::move(pendingBest_);
+    board_.add(best->score, best->vehicle, best->when, best->ride, [](bool ok, const std::string& error) {
         if (!ok) engine::logError("board", "the best ride is not kept: %s", error.c_str());
     });
 }
 
 void RideServices::showBoard() {
+    addPendingBest();
     board_.load();
     std::vector<bool> watchable;
     for (const BoardRow& row : board_.rows()) {
@@ -136,6 +151,7 @@ void RideServices::noteRideOnScreen() {
 }
 
 void RideServices::beforeFrame(uint64_t frame) {
+    addPendingBest();
     recorder_.setFrame(frame);
     if (overlay_) overlay_->tick();
     tick();

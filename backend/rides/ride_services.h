@@ -12,6 +12,7 @@
 // takes its touches through the input queue's filter (takes()).
 #pragma once
 
+#include <ctime>
 #include <memory>
 #include <set>
 #include <string>
@@ -64,6 +65,13 @@ protected:
 private:
     struct Watch;
     std::vector<std::string> expendables() const;
+    // A new best on its way to the board (see submitScore).
+    struct PendingBest {
+        int score, vehicle;
+        std::time_t when;
+        Replay ride;
+    };
+    void addPendingBest();
     void watch(size_t row);
     void endWatch();
     void restorePlayer(Watch& watch);
@@ -76,6 +84,7 @@ private:
     RideBoard board_;
     std::unique_ptr<PlatformOverlay> overlay_;
     std::unique_ptr<Watch> watch_;
+    std::unique_ptr<PendingBest> pendingBest_;
     std::set<int> takenTouches_;  // touches that began on the overlay
     int lastScore_ = 0, lastVehicle_ = 0;  // of the last ride on screen
 };

@@ -129,7 +129,9 @@ bool parseLine(const std::string& line, std::string& key, std::string& value, st
 
 ReadResult read(const std::string& path, Contents& contents) {
     contents = Contents{};
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe in the save's place is refused below, not
+    // waited on for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         contents.reason = std::strerror(errno);

@@ -38,6 +38,18 @@ expect 2 "--input /dev/zero" "/dev/zero:1: a line longer than" -- timeout 20 "$l
 printf 'lanehop-replay 1\n5 key \033]0;pwned\007\n' >"$out/escape.txt"
 expect 2 "escape bytes" "unknown key '\\x1b]0;pwned\\x07'" -- "$lanehop" --headless --input "$out/escape.txt"
 
+# A pipe in place of the save or the board never hangs the game: each is
+# refused as not a plain file (and kept aside), and the run goes on.
+for file in save.txt best-rides.txt; do
+  data="$out/pipe-$file"
+  mkdir -p "$data" && mkfifo "$data/$file"
+  timeout 60 "$lanehop" --headless --frames 30 --data-dir "$data" >"$out/pipe.json" 2>"$out/pipe.err"
+  status=$?
+  [[ $status -ne 124 ]] || fail "a pipe as $file: the run hung"
+  [[ $status -eq 0 ]] || fail "a pipe as $file: exit $status: $(cat "$out/pipe.err")"
+  grep -q "not a plain file" "$out/pipe.err" || fail "a pipe as $file: not said: $(cat "$out/pipe.err")"
+done
+
 # A recording that cannot be written is a failure, not an empty success.
 if [[ -w /dev/full ]]; then
   expect 1 "--record /dev/full" "cannot write the replay /dev/full" -- "$lanehop" --headless --frames 30 --record /dev/full

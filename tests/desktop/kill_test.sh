@@ -2,8 +2,10 @@
 # Kills the game at every rename and every fsync of a run that buys vehicles
 # (strace's fault injection), and checks the save each kill leaves: every
 # line is whole, a vehicle's unlock and its price's deduction are never seen
-# apart, no key is lost from one kill point to the next, and a first start
-# killed anywhere still ends with the starting coins.
+# apart, no key is lost from one kill point to the next, a first start
+# killed anywhere still ends with the starting coins, the board of best
+# rides is never ahead of the saved best, and the next start leaves no
+# replay that no ride on the board names.
 # Usage: kill_test.sh LANEHOP OUT_DIR   (skipped, exit 77, without strace)
 set -uo pipefail
 source "$(dirname "$0")/script_start.sh"
@@ -37,6 +39,24 @@ kill_at() {
   # own rule), never a torn file.
   if grep -qvE '^[!-<>-~]+ = (true|false|-?[0-9]+)$' "$dir/save.txt" 2>/dev/null || [[ ! -s $dir/save.txt ]]; then
     echo "$dir: a torn or missing save: $(cat "$dir/save.txt" 2>&1)" >>"$out/faults"
+  fi
+  # A new best reaches the save before the board: the board's top score is
+  # never ahead of the saved best.
+  local best top
+  best=$(sed -n 's/^KEY_BEST = //p' "$dir/save.txt" 2>/dev/null)
+  top=$(sed -n '2s/ .*//p' "$dir/best-rides.txt" 2>/dev/null)
+  if [[ -n $top && $top -gt ${best:-0} ]]; then
+    echo "$dir: the board's best $top is ahead of the save's ${best:-0}" >>"$out/faults"
+  fi
+  # The next start removes the replay of a best whose board a kill cut off.
+  if [[ $1 == rename ]]; then
+    "$lanehop" --headless --frames 1 --data-dir "$dir" >/dev/null 2>&1
+    local replay
+    for replay in "$dir"/best-ride-*.txt; do
+      [[ -e $replay ]] || continue
+      grep -qF " $(basename "$replay")" "$dir/best-rides.txt" 2>/dev/null ||
+        echo "$dir: $(basename "$replay") is named by no ride on the board" >>"$out/faults"
+    done
   fi
 }
 export -f kill_at seed
