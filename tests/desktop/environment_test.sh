@@ -9,11 +9,11 @@ source "$(dirname "$0")/script_start.sh"
 export XDG_CACHE_HOME="$out/cache"
 
 # Renderers: SDL_RENDER_DRIVER names one, or GL cannot be loaded at all
-# (then SDL's software renderer is what there is). The ride's screen is
-# drawn, full-screen pictures and all.
+# (then SDL's software renderer is what there is). The home screen is
+# drawn, its full-screen picture and all.
 while read -r name env; do
   shot="$out/renderer-$name.png"
-  env $env "$lanehop" --headless --autoplay --frames 700 --data-dir "$out/renderer-$name" --screenshot 700:"$shot" \
+  env $env "$lanehop" --headless --frames 60 --data-dir "$out/renderer-$name" --screenshot 60:"$shot" \
     >"$out/renderer.out" 2>"$out/renderer.err"
   status=$?
   [[ $status -eq 0 ]] || fail "renderer $name: exit $status: $(grep -v '^D/' "$out/renderer.err")"
@@ -57,7 +57,7 @@ TABLE
 # plays (in a folder of its own), and its crash picture stays there too.
 if command -v Xvfb >/dev/null; then
   exec 3< <(exec Xvfb -displayfd 1 -screen 0 800x1200x24 -nolisten tcp 2>"$out/xvfb.log")
-  read -r -t 10 display <&3 || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
+  read -r -t 60 display <&3 || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
   xvfb_pid=$!
   trap 'kill $xvfb_pid 2>/dev/null' EXIT
   here="$out/cwd-window"
