@@ -31,12 +31,15 @@ public:
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
     // A 16-bit mono 44100 Hz tone of the given length; returns its path.
-    std::string wav(const std::string& name, double seconds) const {
+    // `amplitude` of full scale (32768); `phase` 0 starts it on a zero, pi/2
+    // on its loudest sample.
+    std::string wav(const std::string& name, double seconds, double amplitude = 8000.0 / 32768,
+                    double phase = 0.0) const {
         const int rate = 44100;
         const uint32_t samples = static_cast<uint32_t>(std::lround(seconds * rate));
         std::vector<int16_t> pcm(samples);
         for (uint32_t i = 0; i < samples; ++i)
-            pcm[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
+            pcm[i] = static_cast<int16_t>(32767 * amplitude * std::sin(2 * M_PI * 440.0 * i / rate + phase));
         std::ofstream out(path(name), std::ios::binary);
         const uint32_t dataBytes = samples * 2;
         out.write("RIFF", 4);
