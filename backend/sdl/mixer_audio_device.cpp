@@ -13,6 +13,7 @@
 
 #include "backend/common/output_limiter.h"
 #include "backend/common/start_fade.h"
+#include "backend/common/step_smoother.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 
@@ -74,13 +75,18 @@ void MixerAudioDevice::startLimiter() {
         return;
     }
     limiter_ = std::make_unique<OutputLimiter>(mixRate_);
-    Mix_SetPostMix(&MixerAudioDevice::onMixed, limiter_.get());
+    smoother_ = std::make_unique<StepSmoother>(mixRate_);
+    Mix_SetPostMix(&MixerAudioDevice::onMixed, this);
 }
 
-// Audio thread, on every buffer of the mix.
-void MixerAudioDevice::onMixed(void* limiter, Uint8* stream, int bytes) {
-    static_cast<OutputLimiter*>(limiter)->process(reinterpret_cast<float*>(stream),
-                                                  static_cast<size_t>(bytes) / (sizeof(float) * kChannels));
+// Audio thread, on every buffer of the mix: the steps of sounds cut off
+// smoothed, then the limiter.
+void MixerAudioDevice::onMixed(void* data, Uint8* stream, int bytes) {
+    auto* device = static_cast<MixerAudioDevice*>(data);
+    auto* samples = reinterpret_cast<float*>(stream);
+    const size_t frames = static_cast<size_t>(bytes) / (sizeof(float) * kChannels);
+    device->smoother_->process(samples, frames, device->cut_.exchange(false));
+    device->limiter_->process(samples, frames);
 }
 
 // A decoded effect starts with a short fade from zero, so starting it never
@@ -219,7 +225,9 @@ Mix_Music* MixerAudioDevice::streamFor(const std::string& file) {
 
 bool MixerAudioDevice::startStream(int id, const std::string& file, float volume) {
     Mix_Music* stream = streamFor(file);
-    if (!stream || Mix_PlayMusic(stream, -1) != 0) return false;
+    if (!stream) return false;
+    cut_ = true;  // a stream starts on its first sample, not from zero
+    if (Mix_PlayMusic(stream, -1) != 0) return false;
     Mix_VolumeMusic(mixerVolume(volume));
     streamId_ = id;
     return true;
@@ -266,12 +274,14 @@ int MixerAudioDevice::play(const std::string& file, bool loop, float volume) {
 }
 
 void MixerAudioDevice::setVolume(int id, float volume) {
+    cut_ = true;
     if (id == streamId_) Mix_VolumeMusic(mixerVolume(volume));
     auto it = channelOfId_.find(id);
     if (it != channelOfId_.end() && it->second != kNoChannel) Mix_Volume(it->second, mixerVolume(volume));
 }
 
 void MixerAudioDevice::stop(int id) {
+    cut_ = true;
     if (id != 0 && id == streamId_) {
         Mix_HaltMusic();
         streamId_ = 0;
@@ -290,12 +300,14 @@ void MixerAudioDevice::stop(int id) {
 }
 
 void MixerAudioDevice::pause(int id) {
+    cut_ = true;
     if (id != 0 && id == streamId_) Mix_PauseMusic();
     auto it = channelOfId_.find(id);
     if (it != channelOfId_.end() && it->second != kNoChannel) Mix_Pause(it->second);
 }
 
 void MixerAudioDevice::resume(int id) {
+    cut_ = true;
     if (id != 0 && id == streamId_) Mix_ResumeMusic();
     auto it = channelOfId_.find(id);
     if (it != channelOfId_.end() && it->second != kNoChannel) Mix_Resume(it->second);
@@ -307,6 +319,7 @@ void MixerAudioDevice::stopAll() {
         std::lock_guard<std::mutex> lock(finishedLock_);
         std::fill(idOnChannel_.begin(), idOnChannel_.end(), 0);
     }
+    cut_ = true;
     if (open_) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -316,12 +329,14 @@ void MixerAudioDevice::stopAll() {
 
 void MixerAudioDevice::pauseAll() {
     if (!open_) return;
+    cut_ = true;
     Mix_Pause(-1);
     Mix_PauseMusic();
 }
 
 void MixerAudioDevice::resumeAll() {
     if (!open_) return;
+    cut_ = true;
     Mix_Resume(-1);
     Mix_ResumeMusic();
 }

@@ -11,7 +11,9 @@
 //
 // The mix is made in float samples and goes through the OutputLimiter
 // (SDL_mixer's post-mix hook) before the sound card: a pile of effects never
-// clips. Each decoded effect starts with a 2 ms fade (start_fade.h).
+// clips. Each decoded effect starts with a 2 ms fade (start_fade.h); where
+// sounds are stopped, paused or a stream starts, the StepSmoother mends the
+// mix's jump at the next buffer.
 //
 // SDL_mixer reports a channel that ended on its own audio thread. The report
 // only queues the id under a lock; takeFinished() hands the queue to the main
@@ -36,6 +38,7 @@ typedef struct _Mix_Music Mix_Music;
 namespace backend {
 
 class OutputLimiter;
+class StepSmoother;
 
 class MixerAudioDevice : public engine::AudioDevice {
 public:
@@ -66,7 +69,7 @@ public:
 
 private:
     static void onChannelFinished(int channel);
-    static void onMixed(void* limiter, std::uint8_t* stream, int bytes);
+    static void onMixed(void* device, std::uint8_t* stream, int bytes);
     void startLimiter();
     void fadeInChunk(Mix_Chunk* chunk) const;
     void reserveFinished();
@@ -85,6 +88,8 @@ private:
     int nextId_ = 1;
     int mixRate_ = 0;  // 0: not float stereo, no limiter and no start fades
     std::unique_ptr<OutputLimiter> limiter_;  // used on the audio thread
+    std::unique_ptr<StepSmoother> smoother_;  // likewise
+    std::atomic<bool> cut_{false};            // sounds stopped or started since the last buffer
 
     // The effects decoded ahead by the prefetch thread, by file name, under
     // prefetchLock_ (chunkFor takes them over).

@@ -88,7 +88,7 @@ bool decodeFile(const std::string& path, int rate, std::vector<float>& out) {
 
 }  // namespace
 
-Soundtrack::Soundtrack(int sampleRate, double start) : sampleRate_(sampleRate), start_(start), limiter_(sampleRate, kVideoCeilingDb) {}
+Soundtrack::Soundtrack(int sampleRate, double start) : sampleRate_(sampleRate), start_(start), smoother_(sampleRate), limiter_(sampleRate, kVideoCeilingDb) {}
 Soundtrack::~Soundtrack() = default;
 
 const Soundtrack::Clip* Soundtrack::clip(const std::string& file) {
@@ -105,6 +105,7 @@ const Soundtrack::Clip* Soundtrack::clip(const std::string& file) {
 
 void Soundtrack::apply(const Event& event) {
     auto voice = voices_.find(event.id);
+    cut_ = cut_ || event.kind != Event::Play;  // a new voice fades in by itself
     switch (event.kind) {
     case Event::Play: voices_[event.id] = Voice{clip(event.file), 0, 0, event.loop, event.volume, false}; break;
     case Event::SetVolume:
@@ -152,6 +153,8 @@ void Soundtrack::render(int64_t frames, std::vector<float>& out) {
         if (!v.loop && v.position >= length) over = true;
         it = over ? voices_.erase(it) : std::next(it);
     }
+    smoother_.process(mix, size_t(frames), cut_);
+    cut_ = false;
     limiter_.process(mix, size_t(frames));
     for (int64_t i = 0; i < frames * 2; ++i) peak_ = std::max(peak_, std::fabs(mix[i]));
     mixed_ += frames;

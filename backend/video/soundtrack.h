@@ -7,7 +7,8 @@
 // The mix runs alongside the run: after each frame, mixUntil() turns the
 // events so far into the samples up to that moment. As in the game's own
 // output, every sound starts with a 2 ms fade and the mix goes through the
-// limiter, so the video's sound is what the player heard.
+// limiter, and the jump where sounds are stopped or paused is smoothed, so
+// the video's sound is what the player heard.
 #pragma once
 
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "backend/common/output_limiter.h"
+#include "backend/common/step_smoother.h"
 #include "backend/headless/recording_audio_device.h"
 
 namespace desktop {
@@ -58,6 +60,8 @@ private:
     int64_t mixed_ = 0;  // sample pairs so far
     std::map<int, Voice> voices_;
     std::map<std::string, std::unique_ptr<Clip>> clips_;
+    backend::StepSmoother smoother_;
+    bool cut_ = false;  // a voice stopped or paused since the last sample mixed
     backend::OutputLimiter limiter_;
     float peak_ = 0;
 };
