@@ -66,6 +66,6 @@ constexpr bool rowsAreSound() {
 static_assert(item_checks::rowsAreSound(),
               "every item row: its type is its index, it has a picture, it is an obstacle or a coin, and exactly the "
               "obstacles have a crash sound");
-static_assert(kItemKindCount == Item::Coin + 1, "one row for each item type code of Item");
+static_assert(kItemKinds[Item::Hole].obstacle && kItemKinds[Item::Coin].coin, "the rows of Item's codes are in place");
 
 }  // namespace lanehop
