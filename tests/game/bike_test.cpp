@@ -80,7 +80,7 @@ TEST_F(BikeTest, EveryTypeShowsItsVehicleRiderShadowAndParts) {
 
 TEST_F(BikeTest, RiderOneRidesTheEvenTypesFromTwoAndRiderTwoTheRest) {
     engine::RefPtr<Bike> bike(Bike::create(0));
-    for (int type = 0; type <= 12; ++type) {
+    for (int type = 0; type < kVehicleCount; ++type) {
         bike->setType(type);
         const std::string rider = pictureOf(bike->getRider());
         const bool riderOne = type >= 2 && type % 2 == 0;

@@ -8,11 +8,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "backend/rides/ride_board.h"
 #include "engine/base/log.h"
 #include "engine/files/file_writer.h"
 #include "engine/store/store_file.h"
+#include "ride/vehicle_catalogue.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/writes_fail.h"
 
@@ -156,7 +158,7 @@ TEST(RideBoard, ADamagedBoardFileKeepsItsGoodRowsAndSaysSoOnce) {
              "lanehop-best-rides 1\n"
              "30 2026-12-24T07:55:00Z 3 best-ride-20261224-075500.txt\n"
              "banana\n"
-             "50 2026-12-24T07:55:00Z 13 best-ride-20261224-075501.txt\n"   // no such vehicle
+             "50 2026-12-24T07:55:00Z " + std::to_string(lanehop::kVehicleCount) + " best-ride-20261224-075501.txt\n"  // no such vehicle
              "60 yesterday 2 best-ride-20261224-075502.txt\n"               // not a date
              "70 2026-12-24T07:55:00Z 2 ../../etc/passwd\n"   // outside the folder
              "-5 2026-12-24T07:55:00Z 2 -\n"

@@ -10,6 +10,7 @@
 #include "app/inapp.h"
 #include "app/saved_keys.h"
 #include "engine/scene/layer_color.h"
+#include "menus/config.h"
 #include "ride_fixture.h"
 
 using namespace lanehop;
@@ -32,7 +33,8 @@ TEST_F(RideSetupTest, RidesCycleTheAmbienceZeroToFourThenZero) {
 // A saved ambience or vehicle out of range is damage of that key: the ride
 // starts from the default instead of overflowing or drawing nothing.
 TEST_F(RideSetupTest, ASavedAmbienceOrVehicleOutOfRangeReadsAsTheDefault) {
-    const int outOfRange[] = {INT_MAX, INT_MIN, -1, 5, 13};
+    // 5: one past the ambiences (but a vehicle); kVehicleCount: one past the vehicles.
+    const int outOfRange[] = {INT_MAX, INT_MIN, -1, 5, Config::kVehicleCount};
     for (int saved : outOfRange) {
         store().setIntegerForKey(keys::STATE, saved);
         store().setIntegerForKey(keys::SELECT, saved);

@@ -135,7 +135,7 @@ TEST_F(ShopSceneTest, SwipesFasterThanTheStepStayOnTheGrid) {
 }
 
 TEST_F(ShopSceneTest, SwipeAgainstTheEndsOnlyClicks) {
-    for (int end : {0, 12}) {
+    for (int end : {0, Config::kVehicleCount - 1}) {
         ShopScene* shop = openShop(end);
         swipe(end == 0 ? 100 : -100);
         EXPECT_EQ(T::currentIndex(shop), end);
@@ -217,10 +217,10 @@ TEST_F(ShopSceneTest, BackGoesHomeAndTheMusicPlaysOn) {
 }
 
 TEST_F(ShopSceneTest, CatalogueOutsideItsCodesCostsNothing) {
-    EXPECT_EQ(Config::getCoinByID(13), 0);
+    EXPECT_EQ(Config::getCoinByID(Config::kVehicleCount), 0);
     EXPECT_EQ(Config::getCoinByID(-1), 0);
-    EXPECT_EQ(Config::getCoinByID(12), 20000);
-    EXPECT_EQ(Config::vehicle(13), nullptr);
+    EXPECT_EQ(Config::getCoinByID(12), 20000);  // the piggy bank
+    EXPECT_EQ(Config::vehicle(Config::kVehicleCount), nullptr);
 }
 
 // The piggy bank doubles every coin picked up; the results screen adds them.
