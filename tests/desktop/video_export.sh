@@ -66,6 +66,10 @@ mkfifo "$out/a-pipe"
 cp "$ride" "$out/input.txt"
 ln "$out/input.txt" "$out/input-hard.txt"
 ln -s "$out/input.txt" "$out/input-link.txt"
+# A device of our own (as /dev/full is) where one can be made; /dev/null,
+# which only root could replace, elsewhere.
+device=/dev/null
+mknod "$out/a-device" c 1 7 2>/dev/null && device=$out/a-device
 while read -r status target says; do
   before=$(ls -ld "$target" 2>/dev/null)
   (cd "$out" && timeout 60 "$lanehop" --headless --input input.txt --video "$target" >"$out/bad.out" 2>"$out/bad.err")
@@ -79,12 +83,12 @@ while read -r status target says; do
 done <<TABLE
 1 $out/a-folder is a folder
 1 $out/a-pipe is not a regular file
-1 /dev/null is not a regular file
+1 $device is not a regular file
 2 ./input.txt would overwrite the --input file
 2 $out/input-hard.txt would overwrite the --input file
 2 $out/input-link.txt would overwrite the --input file
 TABLE
-[[ -e /dev/full ]] && [[ -c /dev/full ]] || fail "/dev/full is no longer a device"
+[[ -c $device ]] || fail "the device $device was replaced by a file"
 
 # A replay of no frames makes no video, above all not over a file.
 printf 'lanehop-replay 1\n0 end\n' >"$out/empty.txt"
