@@ -8,8 +8,9 @@
 //   LANEHOP_URL             the served page
 //   LANEHOP_HOME_REFERENCE  the desktop's headless render of frame 200
 //   LANEHOP_CHROMIUM        the browser to drive
-//   LANEHOP_RESULTS_SHOT, LANEHOP_BOARD_SHOT  where the results screen's
-//                           and the board's pictures go
+//   LANEHOP_RESULTS_SHOT, LANEHOP_BOARD_SHOT, LANEHOP_SIDEWAYS_SHOT  where the
+//                           pictures of the results screen, the board and
+//                           the phone held sideways go
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -425,15 +426,29 @@ test('a hidden page stops its frames and its sound; coming back goes on', async 
   assert.ok(back.soundsPlaying > 0);
 });
 
-test('turning the phone re-fits the canvas, still sharp', async () => {
+// The picture asking for the phone upright: shown, with its words, only
+// while a touch screen is held sideways.
+async function uprightPicture() {
+  return evaluate(`(() => { const picture = document.getElementById('upright');
+    return { shown: getComputedStyle(picture).display !== 'none', words: picture.innerText.trim() }; })()`);
+}
+
+test('turning the phone re-fits the canvas, still sharp, and asks for the phone upright', async () => {
+  assert.equal((await uprightPicture()).shown, false);
   await page.setViewportSize({ width: 844, height: 390 });
   await page.waitForTimeout(300);
   const [w, h, cssW, cssH] = await evaluate('[canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]');
   assert.equal(cssH, 390);  // a portrait column in the middle of a landscape screen
   assert.ok(Math.abs(w - 2 * cssW) <= 1 && h === 2 * cssH, `${w} x ${h} for ${cssW} x ${cssH}`);
+  const sideways = await uprightPicture();
+  assert.equal(sideways.shown, true);
+  assert.equal(sideways.words, 'TURN YOUR PHONE UPRIGHT');
+  if (process.env.LANEHOP_SIDEWAYS_SHOT) await page.screenshot({ path: process.env.LANEHOP_SIDEWAYS_SHOT });
   const before = (await status()).frames;
-  await waitForStatus((s) => s.frames > before + 10);  // and the game goes on
+  await waitForStatus((s) => s.frames > before + 10);  // and the game goes on under it
   await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForTimeout(300);
+  assert.equal((await uprightPicture()).shown, false);
 });
 
 test('after the first visit the game loads without a network', async () => {
