@@ -26,6 +26,11 @@ bool SessionStart::load(const RunOptions& options, std::string& error) {
     return true;
 }
 
+void SessionStart::use(Replay replay) {
+    replay_ = std::move(replay);
+    hasReplay_ = true;
+}
+
 bool SessionStart::begin(const RunOptions& options, const std::string& dataDir, std::string& error) {
     // The game draws every chance from lrand48 and never seeds it; a fresh
     // glibc process starts it from an all-zero state. Starting there again

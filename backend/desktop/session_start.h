@@ -13,6 +13,8 @@ class SessionStart {
 public:
     // Reads the --input replay, if any. False with a line in error.
     bool load(const RunOptions& options, std::string& error);
+    // A replay already in memory instead (a ride sent to the server).
+    void use(Replay replay);
     const Replay* replay() const { return hasReplay_ ? &replay_ : nullptr; }
 
     // With the save folder chosen: puts the random source back where a fresh

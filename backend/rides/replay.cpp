@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -23,6 +24,9 @@ constexpr const char* kHeaderRide = "lanehop-replay 2";
 constexpr const char* kSavePrefix = "save ";
 constexpr const char* kRideLine = "ride";
 constexpr const char* kRandomPrefix = "random ";
+constexpr const char* kTokenPrefix = "token ";
+// A ride token is one word of letters, digits, '.', '_' and '-'.
+constexpr size_t kMaxTokenBytes = 256;
 
 struct PhaseName {
     engine::InputEvent::Kind kind;
@@ -166,15 +170,31 @@ bool parseRandomState(const std::string& line, Replay& replay) {
     return true;
 }
 
-// The two version-2 lines; the reason in error when one is out of place.
+// "token T": one word, the ride server's ticket for the ride.
+bool parseToken(const std::string& line, Replay& replay) {
+    const std::string token = line.substr(std::strlen(kTokenPrefix));
+    if (token.empty() || token.size() > kMaxTokenBytes || !replay.token.empty()) return false;
+    for (char c : token)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-') return false;
+    replay.token = token;
+    return true;
+}
+
+// The version-2 lines; the reason in error when one is out of place.
 void parseRideLine(const std::string& line, int version, Replay& replay, std::string& error) {
     if (version < 2) error = std::string("'") + line + "' needs the first line '" + kHeaderRide + "'";
     else if (!replay.events.empty() || replay.ended) error = "'" + line + "' after the first event";
     else if (line == kRideLine) replay.startsAtRide = true;
-    else if (!parseRandomState(line, replay)) error = "expected random A B C, each 0 to 65535";
+    else if (line.rfind(kTokenPrefix, 0) == 0) {
+        if (!parseToken(line, replay))
+            error = "expected one token T of at most " + std::to_string(kMaxTokenBytes) +
+                    " letters, digits, '.', '_' or '-'";
+    } else if (!parseRandomState(line, replay)) error = "expected random A B C, each 0 to 65535";
 }
 
-bool isRideLine(const std::string& line) { return line == kRideLine || line.rfind(kRandomPrefix, 0) == 0; }
+bool isRideLine(const std::string& line) {
+    return line == kRideLine || line.rfind(kRandomPrefix, 0) == 0 || line.rfind(kTokenPrefix, 0) == 0;
+}
 
 // The lines of a replay read from `in`; path names it in the errors.
 bool parseReplay(std::istream& in, const std::string& path, Replay& replay, std::string& error);
@@ -243,6 +263,12 @@ bool parseReplay(std::istream& in, const std::string& path, Replay& replay, std:
 
 }  // namespace
 
+bool readReplayText(const std::string& text, const std::string& name, Replay& replay, std::string& error) {
+    replay = Replay{};
+    std::istringstream in(text);
+    return parseReplay(in, name, replay, error);
+}
+
 std::string replayLine(const ReplayEvent& event) {
     char text[128];
     const engine::InputEvent& e = event.event;
@@ -260,7 +286,7 @@ std::string replayLine(const ReplayEvent& event) {
 }
 
 std::string replayText(const Replay& replay) {
-    std::string text = replay.startsAtRide || replay.hasRandomState ? kHeaderRide : kHeader;
+    std::string text = replay.startsAtRide || replay.hasRandomState || !replay.token.empty() ? kHeaderRide : kHeader;
     text += '\n';
     if (replay.startsAtRide) text += std::string(kRideLine) + '\n';
     if (replay.hasRandomState) {
@@ -269,6 +295,7 @@ std::string replayText(const Replay& replay) {
             text += (i ? " " : "") + std::to_string(replay.randomState[i]);
         text += '\n';
     }
+    if (!replay.token.empty()) text += kTokenPrefix + replay.token + '\n';
     text += "# saved game at the start\n";
     for (const std::string& line : replay.savedState) text += kSavePrefix + line + '\n';
     for (const ReplayEvent& event : replay.events) text += replayLine(event) + '\n';

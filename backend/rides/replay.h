@@ -19,6 +19,11 @@
 //   ride                         it starts as the ride is made, at frame 1
 //   random 4660 22136 39612      the random source's state then (lrand48's
 //                                three 16-bit words, low word first)
+// and, optionally, a third:
+//   token 5f3a...c2               the ride server's token for the ride (one
+//                                word of letters, digits, '.', '_', '-'):
+//                                the random state above is the one the
+//                                server dealt with it; playing ignores it
 // A ride replay's saved game is the one the ride was made from; its frames
 // count from the ride's first. Version 1 files read as they always did.
 //
@@ -47,6 +52,7 @@ struct Replay {
     bool startsAtRide = false;             // "ride"
     bool hasRandomState = false;           // "random A B C"
     std::array<uint16_t, 3> randomState{};
+    std::string token;                     // "token T"; empty without one
     std::vector<std::string> savedState;  // "key = value" lines of the store at the start
     std::vector<ReplayEvent> events;      // in frame order
     uint64_t endFrame = 0;                // 0: the file does not say
@@ -60,6 +66,9 @@ bool readReplay(const std::string& path, Replay& replay, std::string& error);
 // plain file (a pipe in its place is refused, not waited on) of at most
 // maxBytes.
 bool readKeptReplay(const std::string& path, size_t maxBytes, Replay& replay, std::string& error);
+// The same from a replay's text in memory; `name` stands for the file in
+// the error.
+bool readReplayText(const std::string& text, const std::string& name, Replay& replay, std::string& error);
 
 // One event as a replay line (without the newline).
 std::string replayLine(const ReplayEvent& event);

@@ -1,0 +1,119 @@
+// `lanehop-server`: the world's board of Lanehop rides. Reads its flags,
+// opens the store, starts the verifiers and serves until SIGTERM or SIGINT.
+// Run as `--verifier` it is one of its own verifier processes instead.
+#include <httplib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "server/api.h"
+#include "server/crypto.h"
+#include "server/server_options.h"
+#include "server/site_files.h"
+#include "server/sqlite_store.h"
+#include "server/verifier_pool.h"
+#include "server/verifier_process.h"
+
+namespace {
+
+// The program's own file, for its verifier processes.
+std::string ownProgram() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "/proc/self/exe";
+    path[n] = '\0';
+    return path;
+}
+
+// The build's own browser build: build-web/site beside the build folder.
+std::string defaultSite(const std::string& program) {
+    const std::filesystem::path site = std::filesystem::path(program).parent_path().parent_path() / "build-web/site";
+    std::error_code ec;
+    return std::filesystem::is_regular_file(site / "index.html", ec) ? site.string() : "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const server::ServerParse parsed = server::parseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.ok) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return 2;
+    }
+    server::ServerOptions options = parsed.options;
+    if (options.help) {
+        std::fputs(server::serverHelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.verifier) return server::runVerifier(options.assets);
+    if (!server::startCrypto()) {
+        std::fprintf(stderr, "lanehop-server: libsodium cannot start\n");
+        return 1;
+    }
+    // SIGTERM and SIGINT are waited for by one thread; every other thread
+    // (made after this) has them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::string error;
+    if (options.db.empty()) options.db = server::defaultDatabasePath();
+    std::unique_ptr<server::SqliteStore> store = server::SqliteStore::open(options.db, error);
+    if (!store) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const std::string program = ownProgram();
+    if (options.site.empty()) options.site = defaultSite(program);
+    server::SiteFiles site;
+    if (!options.site.empty() && !site.load(options.site, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    const int workers = options.workers > 0 ? options.workers : int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::string> verifier = {program, "--verifier"};
+    if (!options.assets.empty()) verifier.insert(verifier.end(), {"--assets", options.assets});
+    server::VerifierPool pool(verifier, workers, size_t(workers) * 8);
+    server::Api api(*store, pool, site);
+
+    httplib::Server http;
+    // Bounds on what a client may hold: a body (the largest is a ride),
+    // the time between its bytes, an idle connection.
+    http.set_payload_max_length(300 * 1024);
+    http.set_read_timeout(5, 0);
+    http.set_write_timeout(5, 0);
+    http.set_keep_alive_timeout(5);
+    http.set_keep_alive_max_count(1000);
+    http.set_tcp_nodelay(true);
+    const size_t threads = std::max<size_t>(32, size_t(workers) * 8);
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    api.install(http);
+
+    int port = options.port;
+    if (port == 0) port = http.bind_to_any_port(options.host);
+    else if (!http.bind_to_port(options.host, port)) port = -1;
+    if (port <= 0) {
+        std::fprintf(stderr, "lanehop-server: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+        return 1;
+    }
+    std::printf("lanehop-server on http://%s:%d/ (%d verifiers, database %s%s%s)\n", options.host.c_str(), port,
+                workers, options.db.c_str(), site.empty() ? "" : ", site ", options.site.c_str());
+    std::fflush(stdout);
+
+    std::thread stopper([&http, stopSignals] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        http.stop();
+    });
+    http.listen_after_bind();
+    // Stopped some other way (the listener failed): end the waiting thread.
+    kill(getpid(), SIGTERM);
+    stopper.join();
+    return 0;
+}

@@ -1,0 +1,36 @@
+// The `lanehop-server` command line: every flag merges into one
+// ServerOptions here. A bad flag or value gives one line ending in
+// "use --help".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string db;          // empty: lanehop-server.db in the user's data folder
+    std::string site;        // empty: the build's own site folder when present
+    int workers = 0;         // verifiers; 0: the number of cores
+    std::string assets;      // the game's package for the verifiers (empty: the baked one)
+    bool help = false;
+    bool verifier = false;   // not for people: the process is one of the verifiers
+};
+
+struct ServerParse {
+    bool ok = true;
+    std::string error;
+    ServerOptions options;
+};
+
+// args: the arguments after the program name.
+ServerParse parseServerOptions(const std::vector<std::string>& args);
+std::string serverHelpText();
+
+// Where the database goes without --db: $XDG_DATA_HOME/lanehop/ (else
+// ~/.local/share/lanehop/), made when missing.
+std::string defaultDatabasePath();
+
+}  // namespace server
