@@ -124,15 +124,16 @@ void Api::postFeedback(const httplib::Request& req, httplib::Response& res) {
 void Api::serveSite(const httplib::Request& req, httplib::Response& res) {
     const SiteFile* file = site_.find(req.path);
     if (!file) return answerError(res, 404, "no such page");
-    res.set_header("ETag", file->etag);
+    const bool gzip = !file->gzipped.empty() && req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+    const std::string etag = gzip ? file->etag.substr(0, file->etag.size() - 1) + "-gz\"" : file->etag;
+    res.set_header("ETag", etag);
     res.set_header("Cache-Control", file->immutable ? "public, max-age=31536000, immutable" : "no-cache");
     res.set_header("Vary", "Accept-Encoding");
     res.set_header("X-Content-Type-Options", "nosniff");
-    if (req.get_header_value("If-None-Match") == file->etag) {
+    if (req.get_header_value("If-None-Match") == etag) {
         res.status = 304;
         return;
     }
-    const bool gzip = !file->gzipped.empty() && req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
     if (gzip) res.set_header("Content-Encoding", "gzip");
     res.status = 200;
     // HEAD answers with the length and no body (the library drops it).

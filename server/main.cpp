@@ -91,6 +91,12 @@ int main(int argc, char** argv) {
     http.set_keep_alive_timeout(5);
     http.set_keep_alive_max_count(1000);
     http.set_tcp_nodelay(true);
+    // One server a port: no SO_REUSEPORT, so a second one is told the port
+    // is taken instead of sharing its connections unseen.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     const size_t threads = std::max<size_t>(32, size_t(workers) * 8);
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     api.install(http);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backend/desktop/replay.h"
+#include "backend/rides/replay.h"
 
 namespace server {
 

@@ -32,9 +32,11 @@ bool gzip(const std::string& in, std::string& out) {
     return rc == Z_STREAM_END;
 }
 
-bool compressible(const std::string& type) {
-    return type.rfind("text/", 0) == 0 || type == "application/wasm" || type == "application/octet-stream" ||
-           type == "application/json" || type == "application/manifest+json" || type == "image/svg+xml";
+// The HTTP library compresses text, JavaScript, JSON and SVG itself, as it
+// sends them (gzip or brotli, as the browser asks); the rest that is worth
+// it (the WebAssembly, the package, the manifest) is compressed here once.
+bool compressedHere(const std::string& type) {
+    return type == "application/wasm" || type == "application/octet-stream" || type == "application/manifest+json";
 }
 
 }  // namespace
@@ -85,7 +87,7 @@ bool SiteFiles::load(const std::string& folder, std::string& error) {
         file.type = mimeTypeOf(url);
         file.etag = "\"" + sha256Hex(file.bytes).substr(0, 32) + "\"";
         file.immutable = std::regex_match(relative.filename().string(), kHashed);
-        if (compressible(file.type) && gzip(file.bytes, file.gzipped) && file.gzipped.size() >= file.bytes.size())
+        if (compressedHere(file.type) && gzip(file.bytes, file.gzipped) && file.gzipped.size() >= file.bytes.size())
             file.gzipped.clear();
         files_[url] = std::move(file);
     }

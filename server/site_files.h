@@ -1,6 +1,7 @@
 // SiteFiles: the browser build, read into memory at start (the page, its
 // JavaScript and WebAssembly, the package, the icons), each with its type,
-// a gzip copy where that is smaller, and an ETag. A request names one of
+// a gzip copy of the WebAssembly and the package (the HTTP library
+// compresses the text types itself), and an ETag. A request names one of
 // these by its exact path or gets a 404: no path on the disk is ever built
 // from a request.
 #pragma once
@@ -13,7 +14,7 @@ namespace server {
 struct SiteFile {
     std::string type;
     std::string bytes, gzipped;  // gzipped empty when not worth it
-    std::string etag;
+    std::string etag;            // of the bytes; the gzip copy's ends in "-gz"
     bool immutable = false;      // its name carries its content's hash
 };
 

@@ -152,6 +152,7 @@ size_t VerifierPool::queued() {
 
 void VerifierPool::serve(int) {
     Worker worker;
+    worker.start(command_);  // ready before the first ride comes (else started then)
     for (;;) {
         Job job;
         {

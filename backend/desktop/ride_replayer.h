@@ -11,7 +11,7 @@
 #include <string>
 
 #include "backend/desktop/game_hooks.h"
-#include "backend/desktop/replay.h"
+#include "backend/rides/replay.h"
 
 namespace desktop {
 

@@ -100,6 +100,11 @@ const BadFile kBadFiles[] = {
     {"lanehop-replay 2\nrandom 1 -2 3\n", ":2: expected random A B C"},
     {"lanehop-replay 2\nrandom 1 2 3 4\n", ":2: expected random A B C"},
     {"lanehop-replay 2\n5 key left\nride\n", ":3: 'ride' after the first event"},
+    {"lanehop-replay 1\ntoken abc\n", ":2: 'token abc' needs the first line 'lanehop-replay 2'"},
+    {"lanehop-replay 2\ntoken a b\n", ":2: expected one token T"},
+    {"lanehop-replay 2\ntoken a/b\n", ":2: expected one token T"},
+    {"lanehop-replay 2\ntoken a\ntoken b\n", ":3: expected one token T"},
+    {"lanehop-replay 2\n5 key left\ntoken a\n", ":3: 'token a' after the first event"},
     {"lanehop-replay 3\n", ":1: expected the first line 'lanehop-replay 1' or 'lanehop-replay 2'"},
     // Untrusted numbers: nothing wraps, nothing is not a number.
     {"lanehop-replay 1\n10 began 4294967296 1 1\n", ":2: expected began"},
@@ -119,6 +124,26 @@ const BadFile kBadFiles[] = {
     {"lanehop-replay 1\nsave KEY_\x01MONEY = 5\n", ":2: saved game: a key is printable"},
     {"lanehop-replay 1\nsave KEY_MONEY\n", ":2: saved game: expected KEY = VALUE"},
 };
+
+// A ride's token line (the ride server's) reads back and is written again
+// where it was; a ride without one is written as before.
+TEST(DesktopReplay, ATokenLineReadsAndWritesBack) {
+    const std::string text =
+        "lanehop-replay 2\nride\nrandom 1 2 3\ntoken 0f1e.a9-B_c\n# saved game at the start\nsave KEY_MONEY = 5\n"
+        "7 began 1 160 568\n9 end\n";
+    desktop::Replay replay;
+    std::string error;
+    ASSERT_TRUE(desktop::readReplayText(text, "ride", replay, error)) << error;
+    EXPECT_EQ(replay.token, "0f1e.a9-B_c");
+    EXPECT_EQ(desktop::replayText(replay), text);
+    replay.token.clear();
+    const std::string without = desktop::replayText(replay);
+    EXPECT_EQ(without.find("token"), std::string::npos);
+    desktop::Replay again;
+    ASSERT_TRUE(desktop::readReplayText(without, "ride", again, error)) << error;
+    EXPECT_EQ(again.events.size(), 1u);
+    EXPECT_TRUE(again.token.empty());
+}
 
 // A line has a bound, so a file of one endless line (--input /dev/zero) is
 // turned down at once instead of read into memory.
