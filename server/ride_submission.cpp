@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <set>
 
 #include "app/saved_keys.h"
@@ -48,8 +49,8 @@ bool keyAllowed(const std::string& key, const std::string& value, int& vehicle) 
     };
     int64_t n = 0;
     if (key == k::DEFAULT || key == k::MUSIC || key == k::SOUND) return isBool();
-    if (key == k::MONEY) return isInt(k::kMostCoins, n);
-    if (key == k::BEST) return isInt(k::kMostScore, n);
+    if (key == k::MONEY) return isInt(INT_MAX, n);
+    if (key == k::BEST) return isInt(INT_MAX, n);
     if (key == k::STATE) return isInt(k::kAmbienceCount - 1, n);
     if (key == k::SELECT) {
         if (!isInt(lanehop::Config::kVehicleCount - 1, n)) return false;
@@ -74,8 +75,8 @@ RideSubmission readRideSubmission(const std::string& body) {
     const auto replay = doc.find("replay");
     if (replay == doc.end() || !replay->is_string()) return bad(s, "\"replay\" must be the replay's text");
     int64_t score = 0, coins = 0, frames = 0;
-    if (!readCount(doc, "score", lanehop::keys::kMostScore, score) ||
-        !readCount(doc, "coins", lanehop::keys::kMostCoins, coins) ||
+    if (!readCount(doc, "score", INT_MAX, score) ||
+        !readCount(doc, "coins", INT_MAX, coins) ||
         !readCount(doc, "frames", int64_t(1) << 40, frames))
         return bad(s, "\"score\", \"coins\" and \"frames\" must be whole numbers from 0");
     s.text = replay->get<std::string>();
