@@ -2,7 +2,9 @@
 // opens the store, starts the verifiers and serves until SIGTERM or SIGINT.
 // Run as `--verifier` it is one of its own verifier processes instead.
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <climits>
@@ -34,6 +36,24 @@ std::string defaultSite(const std::string& program) {
     const std::filesystem::path site = std::filesystem::path(program).parent_path().parent_path() / "build-web/site";
     std::error_code ec;
     return std::filesystem::is_regular_file(site / "index.html", ec) ? site.string() : "";
+}
+
+// The HTTP library listens with a backlog of 5, which drops connections a
+// burst of clients makes at once; the listening socket (ours: the one on
+// `port` that accepts) is given a deep one instead.
+void deepenBacklog(int port) {
+    for (int fd = 3; fd < 1024; ++fd) {
+        int accepting = 0;
+        socklen_t size = sizeof accepting;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &size) != 0 || !accepting) continue;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+        const int bound = address.ss_family == AF_INET
+                              ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
+                              : address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port) : -1;
+        if (bound == port) listen(fd, 4096);
+    }
 }
 
 }  // namespace
@@ -108,6 +128,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lanehop-server: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 1;
     }
+    deepenBacklog(port);
     std::printf("lanehop-server on http://%s:%d/ (%d verifiers, database %s%s%s)\n", options.host.c_str(), port,
                 workers, options.db.c_str(), site.empty() ? "" : ", site ", options.site.c_str());
     std::fflush(stdout);

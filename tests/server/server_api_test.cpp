@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "server_fixture.h"
@@ -276,22 +277,20 @@ TEST(ServerQueue, AFullVerifyQueueAnswers503WithRetryAfter) {
             std::string replay = ride.replay + "# copy " + std::to_string(i) + "\n";
             auto answer =
                 players[i % 4].post(http, "/api/v1/rides", rideBody(replay, ride.score, ride.coins, ride.frames));
-            if (!answer) return -1;
+            if (!answer) return -100 - int(answer.error());  // -100 less the client's error
             if (answer->status == 503) {
                 EXPECT_FALSE(answer->get_header_value("Retry-After").empty());
             }
             return answer->status;
         }));
     }
-    int busy = 0, done = 0;
-    for (auto& a : answers) {
-        const int status = a.get();
-        busy += status == 503;
-        done += status == 201 || status == 202;
-    }
-    EXPECT_GT(busy, 0);
-    EXPECT_GT(done, 0);
-    EXPECT_EQ(busy + done, 40);
+    std::map<int, int> statuses;
+    for (auto& a : answers) ++statuses[a.get()];
+    std::string seen;
+    for (auto [status, count] : statuses) seen += std::to_string(status) + ": " + std::to_string(count) + " ";
+    EXPECT_GT(statuses[503], 0) << seen;
+    EXPECT_GT(statuses[201] + statuses[202], 0) << seen;
+    EXPECT_EQ(statuses[201] + statuses[202] + statuses[503], 40) << seen;
 }
 
 TEST_F(ServerApi, FeedbackHealthMetricsAndUnknownRoutes) {
