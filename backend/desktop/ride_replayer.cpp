@@ -8,7 +8,7 @@
 #include "backend/desktop/session_start.h"
 #include "backend/headless/headless_runner.h"
 #include "engine/runner/director.h"
-#include "engine/runner/platform_services.h"
+#include "engine/context/platform_services.h"
 #include "engine/runner/runner.h"
 #include "ride/game_scene.h"
 
