@@ -21,11 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The time a ride of `frames` may take: far more than any machine needs
-// (the game replays tens of thousands of frames a second), so only a
-// stuck or runaway worker meets it.
-std::chrono::milliseconds timeLimit(uint64_t frames) { return std::chrono::milliseconds(20000 + frames); }
-
 }  // namespace
 
 struct VerifierPool::Worker {
@@ -118,8 +113,9 @@ struct VerifierPool::Worker {
     }
 };
 
-VerifierPool::VerifierPool(std::vector<std::string> command, int workers, size_t queueBound)
-    : command_(std::move(command)), bound_(queueBound) {
+VerifierPool::VerifierPool(std::vector<std::string> command, int workers, size_t queueBound,
+                           std::chrono::milliseconds baseTime)
+    : command_(std::move(command)), bound_(queueBound), baseTime_(baseTime) {
     // A worker that dies makes its pipe's writes fail, not the server.
     signal(SIGPIPE, SIG_IGN);
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { serve(i); });
@@ -179,7 +175,7 @@ Verdict VerifierPool::verify(Worker& worker, const Job& job) {
     std::string line;
     bool timedOut = false;
     const bool answered = worker.writeAll("ride " + std::to_string(job.replay.size()) + "\n" + job.replay) &&
-                          worker.readLine(start + timeLimit(job.frames), line, timedOut);
+                          worker.readLine(start + baseTime_ + std::chrono::milliseconds(job.frames), line, timedOut);
     verdict.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (!answered || !readFiguresLine(line, verdict.figures)) {
         // Killed and replaced at the next ride.

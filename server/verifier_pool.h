@@ -6,6 +6,7 @@
 // turns new rides away rather than growing.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -36,8 +37,12 @@ public:
         std::function<void(const Verdict&)> done;  // on a pool thread
     };
 
-    // `command`: the verifier's program and arguments.
-    VerifierPool(std::vector<std::string> command, int workers, size_t queueBound);
+    // `command`: the verifier's program and arguments. A ride of F frames
+    // may take `baseTime` plus F ms: far more than any machine needs (the
+    // game replays tens of thousands of frames a second), so only a stuck
+    // or runaway worker meets it.
+    VerifierPool(std::vector<std::string> command, int workers, size_t queueBound,
+                 std::chrono::milliseconds baseTime = std::chrono::milliseconds(20000));
     ~VerifierPool();  // the queue's jobs are dropped, the workers ended
     VerifierPool(const VerifierPool&) = delete;
     VerifierPool& operator=(const VerifierPool&) = delete;
@@ -54,6 +59,7 @@ private:
 
     std::vector<std::string> command_;
     size_t bound_;
+    std::chrono::milliseconds baseTime_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> queue_;
