@@ -16,35 +16,39 @@ xvfb_screen=1700x1240x24 source "$(dirname "$0")/xvfb_start.sh" compare import x
 export XDG_CACHE_HOME="$out/cache"  # the crash picture stays in here
 
 frames=(60 130 170 210 250)  # a home screen frame, the fade, the ride
-cat >"$out/session.txt" <<'REPLAY'
-lanehop-replay 1
-100 began 0 320 180
-101 ended 0 320 180
-300 end
-REPLAY
+# The landscape run goes on past the last screenshot (to the crash and the
+# results), so its window is still there to be pictured on a busy machine.
+session() {
+  printf 'lanehop-replay 1\n100 began 0 320 180\n101 ended 0 320 180\n%s end\n' "$1"
+}
+session 251 >"$out/session.txt"
+session 600 >"$out/session-long.txt"
 shots() { for f in "${frames[@]}"; do printf -- '--screenshot %s:%s/%s-%s.png ' "$f" "$out" "$1" "$f"; done; }
 
 # shellcheck disable=SC2046  # the options split on purpose
 SDL_VIDEODRIVER=offscreen "$lanehop" --headless --input "$out/session.txt" $(shots headless) >"$out/headless.log" 2>&1 ||
   fail "the headless run exited with $?: $(tail -3 "$out/headless.log")"
 
-# window_run NAME WxH: the session in a window of that size; a picture of
-# the whole window (window-NAME.png) is taken once the ride is on.
+# window_run NAME WxH SESSION [picture]: the session in a window of that
+# size; with `picture`, a picture of the whole window (window-NAME.png) once
+# the ride's screenshots are taken.
 window_run() {
   # shellcheck disable=SC2046
-  "$lanehop" --input "$out/session.txt" --window "$2" $(shots "$1") >"$out/$1.log" 2>&1 &
+  "$lanehop" --input "$out/$3" --window "$2" $(shots "$1") >"$out/$1.log" 2>&1 &
   game_pid=$!
-  local id tries=0
-  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^Lanehop$" | head -1) || fail "no window for $1"
-  until [[ -s $out/$1-250.png ]] || ((++tries > 300)); do sleep 0.1; done
-  import -window "$id" "$out/window-$1.png" || fail "no picture of the $1 window"
+  if [[ ${4:-} == picture ]]; then
+    local id tries=0
+    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^Lanehop$" | head -1) || fail "no window for $1"
+    until [[ -s $out/$1-250.png ]] || ((++tries > 600)); do sleep 0.1; done
+    import -window "$id" "$out/window-$1.png" || fail "no picture of the $1 window"
+  fi
   local status=0
   wait "$game_pid" || status=$?
   game_pid=""
   [[ $status == 0 ]] || fail "the $1 window run exited with $status: $(tail -3 "$out/$1.log")"
 }
-window_run upright 640x1136
-window_run landscape 1600x1136
+window_run upright 640x1136 session.txt
+window_run landscape 1600x1136 session-long.txt picture
 
 differ=0
 for name in upright landscape; do
