@@ -9,8 +9,9 @@
 //     first frame, and everything the page fetched once all was in;
 //   - a ride (no network limit; CPU 1x and 4x): the main thread's
 //     milliseconds per animation frame in the game, the main thread's busy
-//     time per frame in all (the browser's work for the page included), and
-//     the animation frames that came more than 25 ms apart.
+//     time per frame in all (the browser's work for the page included), the
+//     animation frames that came more than 25 ms apart, and the size of the
+//     WebAssembly memory.
 // Each figure is the median of RUNS runs; the sites take turns.
 //
 // Usage (bench/web_bench.sh serves the sites and sets these):
@@ -122,11 +123,13 @@ async function measureRide(site, cpu) {
     const b = await status(page);
     const busyB = await mainThreadMs(cdp);
     const gaps = await page.evaluate(() => window.benchGaps.slice(1));
+    const wasmMiB = await page.evaluate(() => Module.HEAP8.buffer.byteLength / 1048576);
     const turns = Math.max(1, b.turns - a.turns);
     return {
       msPerFrame: (b.turnsMs - a.turnsMs) / turns,
       mainThreadMsPerFrame: (busyB - busyA) / turns,
       gapsOver25ms: gaps.filter((g) => g > 25).length,
+      wasmMiB,
       stillRiding: b.rides === a.rides && b.scores.length === a.scores.length,
     };
   } finally {
@@ -172,7 +175,8 @@ const median = (values) => {
     for (const [cpu, list] of Object.entries(r.ride)) {
       console.log(`  ride at ${cpu.padEnd(7)} ${median(list.map((x) => x.msPerFrame)).toFixed(2)} ms in the game a frame, ` +
                   `${median(list.map((x) => x.mainThreadMsPerFrame)).toFixed(2)} ms main thread busy in all, ` +
-                  `${median(list.map((x) => x.gapsOver25ms))} frames over 25 ms apart in ${rideSeconds} s`);
+                  `${median(list.map((x) => x.gapsOver25ms))} frames over 25 ms apart in ${rideSeconds} s, ` +
+                  `WebAssembly memory ${median(list.map((x) => x.wasmMiB)).toFixed(1)} MiB`);
     }
   }
 })().catch((error) => { console.error(error); process.exitCode = 1; }).finally(() => browser?.close());

@@ -55,6 +55,7 @@ int runWeb(const RunOptions& options, const GameHooks& game) {
     };
     web.gameStatus = [&] { return services ? gameStatus(game, *services) : std::string(); };
     web.escapeTaken = [&services] { return services && services->escape(); };
+    web.waitForWholePackage = options.autoplay;
     return backend::runWebHost(std::move(web));
 }
 

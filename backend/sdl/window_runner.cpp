@@ -74,6 +74,8 @@ struct WindowRunner::Impl {
     bool quit = false;
     bool stopped = false;  // the app was sent to the background (either reason)
     engine::Rect viewArea;  // where the game's view lies on the renderer's output
+    bool holdInput = false, holdEveryFrame = false;  // see WindowRunner::holdInput
+    bool held = false;  // the last turn was held
 
     engine::Director& director() { return runner.engine().director(); }
     bool makeWindow(engine::Size frame);
@@ -171,7 +173,7 @@ bool WindowRunner::Impl::makeWindow(engine::Size frame) {
 void WindowRunner::Impl::showWindow() {
     engine::View* view = director().getOpenGLView();
     engine::Size frame = view ? view->getFrameSize() : engine::Size(640, 1136);
-    setWindowIcon();
+    if (!options.sizedByPage) setWindowIcon();  // a page has icons of its own
     if (view) surface.renderer()->setDesignSize(view->getDesignResolutionSize());
     if (!options.sizedByPage) {
         int width = options.width, height = options.height;
@@ -249,12 +251,25 @@ bool WindowRunner::turn(double now) {
         s.runner.frame(now);  // runs nothing; the clock starts again from here
         return true;
     }
+    s.held = s.holdInput && (s.holdEveryFrame || !s.pending.empty());
+    if (s.held) {
+        s.runner.restartClock();
+        return true;
+    }
     if (now < s.runner.nextFrameAt()) return true;
     for (const engine::InputEvent& e : s.pending) s.runner.event(e);
     s.pending.clear();
     s.runner.frame(now);
     return !s.runner.finished();
 }
+
+void WindowRunner::holdInput(bool on, bool everyFrame) {
+    impl_->holdInput = on;
+    impl_->holdEveryFrame = everyFrame;
+    if (!on) impl_->held = false;
+}
+
+bool WindowRunner::holding() const { return impl_->held; }
 
 void WindowRunner::Impl::handle(const SDL_Event& event) {
     switch (event.type) {

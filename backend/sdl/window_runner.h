@@ -93,6 +93,13 @@ public:
     // is over. The hooks are set once, before the first turn.
     void setHooks(const engine::Runner::Hooks& hooks);
     bool turn(double now);
+    // While set, a turn with input waiting runs no frame: the input and the
+    // frame loop wait together, the clock held as in the background, so the
+    // game sees the input at the same frame, only later (the browser's
+    // package still coming in). With `everyFrame` no frame runs at all.
+    void holdInput(bool on, bool everyFrame = false);
+    // A turn was held since the last call with the hold on.
+    bool holding() const;
     uint64_t framesRun() const;
 
 private:

@@ -10,6 +10,8 @@
 #include "backend/sdl/mixer_audio_device.h"
 #include "backend/sdl/window_runner.h"
 #include "backend/web/counting_audio_device.h"
+#include "backend/web/late_audio_device.h"
+#include "backend/web/page_package.h"
 #include "engine/files/file_utils.h"
 #include "engine/runner/director.h"
 
@@ -23,18 +25,25 @@ constexpr double kFrameSlack = 0.002;
 
 // Everything the page's loop needs, alive for the whole life of the page.
 struct Session {
-    explicit Session(WebGame g) : game(std::move(g)), runner(runnerOptions(game, audio)) {}
+    explicit Session(WebGame g) : game(std::move(g)), runner(runnerOptions(game, audio, late)) {}
 
     // The runner owns the sound device once it makes it; `made` names it.
-    static WindowRunner::Options runnerOptions(const WebGame& game, CountingAudioDevice*& made) {
+    static WindowRunner::Options runnerOptions(const WebGame& game, CountingAudioDevice*& made,
+                                               LateAudioDevice*& late) {
         WindowRunner::Options o;
         o.escapeTaken = game.escapeTaken;
         o.assetsDir = kWebPackageFolder;
         o.dataDir = kWebSaveFolder;
         o.sizedByPage = true;
         o.colorOnlySurface = true;
-        o.makeAudioDevice = [&made] {
-            auto device = std::make_unique<CountingAudioDevice>(std::make_unique<MixerAudioDevice>());
+        o.makeAudioDevice = [&made, &late] {
+            // The music comes after the first frame: asked for sooner, it
+            // starts when its file is in.
+            auto waits = std::make_unique<LateAudioDevice>(std::make_unique<MixerAudioDevice>(), [](const std::string& file) {
+                return pageFileComing(engine::FileUtils::get().fullPathForFilename(file));
+            });
+            late = waits.get();
+            auto device = std::make_unique<CountingAudioDevice>(std::move(waits));
             made = device.get();
             return std::unique_ptr<engine::AudioDevice>(std::move(device));
         };
@@ -43,6 +52,9 @@ struct Session {
 
     WebGame game;
     CountingAudioDevice* audio = nullptr;  // made (and owned) by the runner at launch
+    LateAudioDevice* late = nullptr;       // inside `audio`
+    int partsIn = 0;                        // the package's parts in at the last turn
+    bool waitingShown = false;              // the page shows its loading mark
     WindowRunner runner;
     double firstFrameMs = -1;
     uint64_t turns = 0;
@@ -52,14 +64,35 @@ struct Session {
 
 std::unique_ptr<Session> session;
 
+// The rest of the package comes after the first frame: until the parts a
+// touch needs are in, a frame with a touch (or, for the bot, any frame)
+// waits with its input, behind the page's loading mark.
+void followPackage(Session& s) {
+    if (int in = pagePartsIn(); in != s.partsIn) {
+        s.partsIn = in;
+        if (s.late) s.late->arrived();
+    }
+    if (s.firstFrameMs < 0) return;
+    const bool ready = pageTouchReady();
+    s.runner.holdInput(!ready, s.game.waitForWholePackage);
+}
+
 void onAnimationFrame() {
     Session& s = *session;
     double start = emscripten_get_now();
+    followPackage(s);
     bool goesOn = s.runner.turn(start / 1000.0 + kFrameSlack);
     double end = emscripten_get_now();
     ++s.turns;
     s.turnsMs += end - start;
-    if (s.firstFrameMs < 0 && s.runner.framesRun() > 0) s.firstFrameMs = end;
+    if (s.runner.holding() != s.waitingShown) {
+        s.waitingShown = !s.waitingShown;
+        pageShowWaiting(s.waitingShown);
+    }
+    if (s.firstFrameMs < 0 && s.runner.framesRun() > 0) {
+        s.firstFrameMs = end;
+        pageFirstFrameDrawn();
+    }
     if (!goesOn) emscripten_cancel_main_loop();
 }
 
@@ -102,6 +135,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lanehop_status() {
                ",\"firstFrameMs\":" + std::to_string(int64_t(s.firstFrameMs)) + ",\"turns\":" +
                std::to_string(s.turns) + ",\"turnsMs\":" + std::to_string(int64_t(s.turnsMs)) +
                ",\"animating\":" + flag(engine::Director::get().isAnimating()) +
+               ",\"waitingForFiles\":" + flag(s.waitingShown) +
+               ",\"soundsWaiting\":" + std::to_string(s.late ? s.late->waiting() : 0) +
                ",\"soundsPlaying\":" + std::to_string(s.audio->playing()) + ",\"sounds\":" + soundsJson(*s.audio) +
                "}";
     return s.status.c_str();

@@ -5,12 +5,17 @@
 // The page reads the host's status through the exported lanehop_status():
 // one line of JSON,
 //   {GAME...,"frames":N,"firstFrameMs":T,"turns":N,"turnsMs":T,"animating":B,
-//    "soundsPlaying":N,"sounds":{"Jump.mp3":N,...}}
+//    "waitingForFiles":B,"soundsWaiting":N,"soundsPlaying":N,"sounds":{"Jump.mp3":N,...}}
 // where GAME is what WebGame::gameStatus gives; firstFrameMs is when the
 // first frame ran (milliseconds since the page began to load); turns counts
 // the animation frames the game was called in, turnsMs the main thread's
 // milliseconds spent in them (drawing included); animating is
-// false while the game is paused (a hidden page); soundsPlaying counts the
+// false while the game is paused (a hidden page); waitingForFiles is true
+// while the frames wait for the package's later parts (page/files.js: a
+// touch before they are in waits with the frame loop held, as in the
+// background, so the game's timings in frames are unchanged); soundsWaiting
+// counts the sounds asked for whose files are still coming (the music);
+// soundsPlaying counts the
 // sounds playing now, not paused; sounds those started, by file.
 #pragma once
 
@@ -39,6 +44,9 @@ struct WebGame {
     std::function<engine::Runner::Hooks()> makeHooks;
     std::function<std::string()> gameStatus;        // JSON members, without braces
     std::function<bool()> escapeTaken;              // Esc taken before it pauses the game
+    // No frame after the first until the parts of the package a touch waits
+    // for are in (the bot plays from its first frames).
+    bool waitForWholePackage = false;
 };
 
 // Opens the window on the page's canvas, launches the game and hands the

@@ -5,6 +5,8 @@
 #include <sys/statvfs.h>
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 
 #include "engine/base/log.h"
 #include "engine/context/engine.h"
@@ -31,7 +33,23 @@ bool makeFolders(const std::string& dir) {
 
 FileUtils& FileUtils::get() { return Engine::current().files(); }
 
-void FileUtils::setAssetsPath(const std::string& dir) { assets_ = withTrailingSlash(dir); }
+void FileUtils::setAssetsPath(const std::string& dir) {
+    assets_ = withTrailingSlash(dir);
+    heldAs_.clear();
+    std::ifstream names(assets_ + "names.txt");
+    std::string line;
+    for (int number = 1; std::getline(names, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string asked, held, more;
+        if (fields >> asked >> held && !(fields >> more) && asked.find('/') == std::string::npos &&
+            held.find('/') == std::string::npos)
+            heldAs_[asked] = held;
+        else
+            logError("files", "%snames.txt:%d: not \"ASKED HELD\" (two bare file names); left out", assets_.c_str(),
+                     number);
+    }
+}
 
 void FileUtils::setWritablePath(const std::string& dir) {
     writable_ = withTrailingSlash(dir);
@@ -57,7 +75,8 @@ bool FileUtils::leavesRoom(const std::string& path, uint64_t bytes, uint64_t res
 
 std::string FileUtils::fullPathForFilename(const std::string& file) const {
     if (file.empty() || file.front() == '/') return file;
-    return assets_ + file;
+    auto held = heldAs_.find(file);
+    return assets_ + (held == heldAs_.end() ? file : held->second);
 }
 
 bool FileUtils::isFileExist(const std::string& path) const {

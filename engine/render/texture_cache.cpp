@@ -194,9 +194,15 @@ Texture* TextureCache::loadFromAtlas(const std::string& path) {
     const AtlasIndex::Entry* entry = atlas_.find(path.substr(package.size()));
     if (!entry) return nullptr;
     // A page still decoding ahead is not waited for: the picture's own file
-    // serves meanwhile (the first screen need not wait for every page).
+    // serves meanwhile (the first screen need not wait for every page). A
+    // package that keeps its pictures only on the pages (the browser's) waits.
     auto ahead = decodingAhead_.find(package + entry->page);
-    if (ahead != decodingAhead_.end() && !ahead->second->done) return nullptr;
+    if (ahead != decodingAhead_.end() && !ahead->second->done) {
+        if (FileUtils::get().isFileExist(path)) return nullptr;
+        adoptDecodedPages(true);
+        made = regions_.find(path);
+        return made == regions_.end() ? nullptr : made->second.get();
+    }
     Texture* page = addImageIfExists(entry->page);
     if (!page || !page->holdsPixels()) return nullptr;  // no page: the picture's own file
     for (const AtlasIndex::Entry* on : atlas_.entriesOn(entry->page)) {

@@ -444,6 +444,18 @@ TEST_F(AtlasTest, PagesDecodedAheadTakeOverFromThePicturesOwnFiles) {
     EXPECT_EQ(TextureCache::get().addImage("red.png")->atlasPage(), later->atlasPage());
 }
 
+// A package that keeps its pictures only on the pages (the browser's): a
+// picture asked for while its page still decodes waits for the page.
+TEST_F(AtlasTest, APictureWithoutAFileOfItsOwnWaitsForItsPageDecodingAhead) {
+    TextureCache& cache = TextureCache::get();
+    cache.decodeAtlasPagesAhead();
+    Texture* green = cache.addImage("green.png");  // no green.png beside the page
+    ASSERT_NE(green->atlasPage(), nullptr);
+    EXPECT_FALSE(green->isPlaceholder());
+    EXPECT_EQ(green->atlasOrigin(), Vec2(4, 0));
+    EXPECT_EQ(cache.addImage("red.png")->atlasPage(), green->atlasPage());
+}
+
 // Waited for, the pages are there at once: no picture on them is read from
 // its own file first; sent ahead, each page lets go of its decoded pixels
 // and draws as it would have at its first draw.

@@ -2,12 +2,14 @@
 // playwright-core, 390 x 844 points at 2 device pixels a point, with touch.
 // One page plays through in order: load, the home screen, a ride with taps,
 // the crash and the results, the ride's video, sharing and the board of best
-// rides, a reload, a hidden page, an offline reload.
+// rides, a reload, a hidden page, an offline reload; then a first visit on a
+// slow network, where a ride is started before its files are in.
 //
 // scripts/web-test serves the build and sets:
 //   LANEHOP_URL             the served page
 //   LANEHOP_HOME_REFERENCE  the desktop's headless render of frame 200
 //   LANEHOP_CHROMIUM        the browser to drive
+//   LANEHOP_SERVE_LOG       the server's log of requests ("GET /path 200")
 //   LANEHOP_RESULTS_SHOT, LANEHOP_BOARD_SHOT, LANEHOP_SIDEWAYS_SHOT  where the
 //                           pictures of the results screen, the board and
 //                           the phone held sideways go
@@ -145,6 +147,24 @@ test('the page loads and draws its first frame', async (t) => {
   firstFrameMs = (await load('?frames=200')).firstFrameMs;
   t.diagnostic(`first frame ${firstFrameMs} ms after the page began to load`);
   assert.ok(firstFrameMs > 0 && firstFrameMs < 20000);
+});
+
+test('the page is served compressed; files named by their hash are kept for good, the page asked for again', async () => {
+  const list = await evaluate('lanehopPackageList');
+  // Asked from here, as a browser asks (the page's own fetches would meet its service worker).
+  const headers = await Promise.all(['', 'page.js', list.wasm.url, list.parts[0].url, 'icon-192.png'].map(async (path) => {
+    const r = await fetch(url + path, { method: 'HEAD', headers: { 'Accept-Encoding': 'gzip' } });
+    return { encoding: r.headers.get('content-encoding'), caching: r.headers.get('cache-control') };
+  }));
+  const [html, script, wasm, part, icon] = headers;
+  assert.equal(html.encoding, 'gzip');
+  assert.equal(html.caching, 'no-cache');
+  assert.equal(script.caching, 'no-cache');
+  assert.equal(wasm.encoding, 'gzip');
+  assert.match(wasm.caching, /immutable/);
+  assert.equal(part.encoding, 'gzip');
+  assert.match(part.caching, /immutable/);
+  assert.equal(icon.encoding, null, 'a PNG is compressed already');
 });
 
 test('the canvas has a device pixel for every device pixel of the screen', async () => {
@@ -547,4 +567,71 @@ test('the storage cleared under a running game: the next save writes it again wh
   const again = await load();
   assert.equal(again.coins, s.coins);
   assert.equal(again.best, s.best);
+});
+
+// The page fetched each big file once: the service worker keeps what the
+// page fetched instead of fetching it again, and reloads (online or not)
+// take them from the browser.
+test('every file of the build named by its hash came over the network once', async () => {
+  const requests = fs.readFileSync(process.env.LANEHOP_SERVE_LOG, 'utf8').trim().split('\n');
+  const hashed = requests.filter((line) => line.startsWith('GET ')).map((line) => line.split(' ')[1].split('?')[0])
+    .filter((path) => /\.[0-9a-f]{16}\.(wasm|js|pack)$/.test(path));
+  const list = await evaluate('lanehopPackageList');
+  const expected = [list.wasm.url, ...list.parts.map((part) => part.url)].map((url) => '/' + url);
+  for (const url of expected) assert.equal(hashed.filter((path) => path === url).length, 1, url);
+});
+
+// A first visit on a slow link, without the offline copy: the loading bar
+// follows the bytes; the first frame comes before the music, which starts
+// once it is in; a tap on play before the ride's files are in waits, with
+// the frames held behind the loading mark, and the ride then plays through.
+test('on a slow network the first frame comes before the music, and a ride started at once waits for its files and plays', async (t) => {
+  const slow = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, serviceWorkers: 'block',
+  });
+  const kept = { page, cdp };
+  try {
+    page = await slow.newPage();
+    const errors = [];
+    page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+    cdp = await slow.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 100, downloadThroughput: 4e6 / 8, uploadThroughput: 1e6 / 8,
+    });
+    await page.goto(url, { waitUntil: 'commit' });
+    const bars = new Set();
+    for (let s = null; !(s && s.frames > 0);) {
+      bars.add(await evaluate("document.getElementById('loading-bar')?.style.width || 'gone'").catch(() => 'loading'));
+      s = await status().catch(() => null);
+      await page.waitForTimeout(50);
+    }
+    const widths = [...bars].filter((w) => w.endsWith('%')).map(parseFloat);
+    t.diagnostic(`loading bar at ${widths.join(', ')} %`);
+    assert.ok(widths.some((w) => w > 0 && w < 100), 'the bar moved through the load');
+    const first = await status();
+    assert.ok(first.filesPending > 0, 'the rest of the package comes after the first frame');
+    assert.equal(await evaluate("Module.lanehopPackage.coming('/package/Music.ogg')"), true, 'the music is not in yet');
+    assert.equal(first.soundsWaiting, 1, 'the home screen\'s music waits for its file');
+
+    await waitForStatus((s) => s.frames > 90);  // the home screen has faded in
+    assert.ok((await status()).filesPending > 0, 'the ride\'s files are still coming');
+    await tap(PLAY);
+    const held = await waitForStatus((s) => s.waitingForFiles, 3000);
+    assert.equal(held.rides, 0, 'the tap waits with the frames');
+    assert.equal(await evaluate("getComputedStyle(document.getElementById('waiting')).display"), 'block');
+    await page.waitForTimeout(500);
+    assert.equal((await status()).frames, held.frames, 'no frame runs while the files come');
+    const riding = await waitForStatus((s) => s.rides === 1, 60000);
+    assert.equal(riding.waitingForFiles, false);
+    assert.equal(await evaluate("document.getElementById('waiting').hidden"), true);
+    const end = await waitForStatus((s) => s.scores.length === 1, 90000);
+    t.diagnostic(`the ride started at once scored ${end.scores[0]}`);
+    const all = await waitForStatus((s) => s.filesPending === 0, 60000);
+    assert.equal(all.soundsWaiting, 0, 'the music started when it came');
+    assert.deepEqual(errors, [], 'no picture or sound was missing');
+  } finally {
+    ({ page, cdp } = kept);
+    await slow.close();
+  }
 });

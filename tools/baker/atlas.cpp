@@ -18,11 +18,19 @@ struct Placed {
   int page, x, y;  // the picture's own top-left corner
 };
 
+struct PageOut {
+  std::string name;
+  int height;
+};
+
 // The lowest place on a page's skyline where a w x h cell fits, leftmost
 // among equals: the skyline is the height filled so far, column by column.
 class Page {
 public:
   Page() : skyline_(kPageSize, 0) {}
+
+  // How tall the pictures placed so far reach.
+  int height() const { return *std::max_element(skyline_.begin(), skyline_.end()); }
 
   bool place(int w, int h, int& x, int& y) {
     int bestX = -1, bestY = kPageSize;
@@ -42,7 +50,7 @@ private:
   std::vector<int> skyline_;
 };
 
-std::vector<Placed> pack(const std::vector<Baked>& pictures, int& pages) {
+std::vector<Placed> pack(const std::vector<Baked>& pictures, std::vector<int>& heights) {
   std::vector<const Baked*> order;
   for (const Baked& b : pictures) {
     const int w = cairo_image_surface_get_width(b.surface), h = cairo_image_surface_get_height(b.surface);
@@ -66,11 +74,10 @@ std::vector<Placed> pack(const std::vector<Baked>& pictures, int& pages) {
     }
     placed.push_back({b, int(page), x + kBorder, y + kBorder});
   }
-  pages = int(open.size());
+  heights.clear();
+  for (const Page& p : open) heights.push_back(p.height());
   return placed;
 }
-
-std::string pageName(int page) { return "atlas_" + std::to_string(page + 1) + ".png"; }
 
 // Copies the picture's premultiplied pixels as they are, its edge pixels
 // spread one pixel out; a turned picture's border above and below stays
@@ -91,8 +98,8 @@ void paint(cairo_t* cr, const Placed& p) {
   cairo_restore(cr);
 }
 
-bool writePage(const std::vector<Placed>& placed, int page, const std::string& path) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPageSize, kPageSize);
+bool writePage(const std::vector<Placed>& placed, int page, int height, const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPageSize, height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   for (const Placed& p : placed)
@@ -108,28 +115,47 @@ bool writePage(const std::vector<Placed>& placed, int page, const std::string& p
 }  // namespace
 
 bool writeAtlases(const std::vector<Baked>& pictures, const std::string& folder) {
-  int pages = 0;
-  const std::vector<Placed> placed = pack(pictures, pages);
-  std::vector<char> written(size_t(pages), 0);
+  return writeAtlasGroups({{"atlas_", pictures}}, folder, false);
+}
+
+bool writeAtlasGroups(const std::vector<AtlasGroup>& groups, const std::string& folder, bool trimmed) {
+  std::vector<std::vector<Placed>> placed(groups.size());
+  std::vector<PageOut> pages;
+  std::vector<size_t> firstPage;  // of each group, in `pages`
+  for (size_t g = 0; g < groups.size(); ++g) {
+    std::vector<int> heights;
+    placed[g] = pack(groups[g].pictures, heights);
+    firstPage.push_back(pages.size());
+    for (size_t p = 0; p < heights.size(); ++p)
+      pages.push_back({groups[g].pagePrefix + std::to_string(p + 1) + ".png", trimmed ? heights[p] : kPageSize});
+  }
+  std::vector<char> written(pages.size(), 0);
   std::vector<std::thread> threads;
-  for (int page = 0; page < pages; ++page)
-    threads.emplace_back([&, page] { written[size_t(page)] = writePage(placed, page, folder + "/" + pageName(page)); });
+  for (size_t g = 0; g < groups.size(); ++g)
+    for (size_t p = firstPage[g]; p < (g + 1 < groups.size() ? firstPage[g + 1] : pages.size()); ++p)
+      threads.emplace_back([&, g, p] {
+        written[p] = writePage(placed[g], int(p - firstPage[g]), pages[p].height, folder + "/" + pages[p].name);
+      });
   for (std::thread& t : threads) t.join();
   bool ok = std::all_of(written.begin(), written.end(), [](char w) { return w != 0; });
 
   std::ofstream index(folder + "/atlases.txt");
   index << "# picture page x y width height\n";
-  for (const Placed& p : placed) {
-    index << p.picture->name << ' ' << pageName(p.page) << ' ' << p.x << ' ' << p.y << ' '
-          << cairo_image_surface_get_width(p.picture->surface) << ' '
-          << cairo_image_surface_get_height(p.picture->surface) << '\n';
+  size_t count = 0;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    for (const Placed& p : placed[g]) {
+      index << p.picture->name << ' ' << pages[firstPage[g] + size_t(p.page)].name << ' ' << p.x << ' ' << p.y << ' '
+            << cairo_image_surface_get_width(p.picture->surface) << ' '
+            << cairo_image_surface_get_height(p.picture->surface) << '\n';
+      ++count;
+    }
   }
   index.close();
   if (!index) {
     std::cerr << "baker: cannot write " << folder << "/atlases.txt\n";
     return false;
   }
-  std::cout << "baker: " << placed.size() << " pictures on " << pages << " atlas pages\n";
+  std::cout << "baker: " << count << " pictures on " << pages.size() << " atlas pages\n";
   return ok;
 }
 

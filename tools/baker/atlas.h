@@ -21,4 +21,14 @@ namespace baker {
 // Writes the pages ("atlas_1.png", ...) and the index into `folder`.
 bool writeAtlases(const std::vector<Baked>& pictures, const std::string& folder);
 
+// Pictures that go onto pages of their own, named PREFIX1.png, PREFIX2.png...
+struct AtlasGroup {
+  std::string pagePrefix;
+  std::vector<Baked> pictures;
+};
+// Writes each group's pages and one index of them all into `folder`. With
+// `trimmed` a page is only as tall as its pictures need (the browser's
+// package: a page costs its whole size in memory).
+bool writeAtlasGroups(const std::vector<AtlasGroup>& groups, const std::string& folder, bool trimmed);
+
 }  // namespace baker

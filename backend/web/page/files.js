@@ -9,6 +9,16 @@
 // as its page lives; a tab that finds it held says "Lanehop is open in
 // another tab" instead of starting, and starts (reading the storage then)
 // once the other tab has gone.
+//
+// The package comes in parts (package.js lists them: scripts/web-package.py
+// makes them): the WebAssembly and the first part ("home", what the home
+// screen needs) before the game starts, with the loading screen's bar
+// following the bytes as they come; the others after the game's first
+// frame, one after another in the background. Each file is written into
+// /package as its part comes in. The host asks which files are still
+// coming (Module.lanehopPackage, see backend/web/page_package.h). What came
+// over the network is also put into the offline copy's store (sw.js), so
+// the service worker never fetches it a second time.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var saves = '/save';
@@ -17,10 +27,12 @@ Module['preRun'].push(function () {
   FS.mount(IDBFS, {}, saves);
 
   var message = document.getElementById('message');
-  // held: the text stays over the loader's progress lines.
+  // held: the text stays over the loading screen; otherwise the loading
+  // screen shows alone.
   function say(text, held) {
     if (!message) return;
     message.textContent = text;
+    message.hidden = !held;
     if (held) message.dataset.held = '1';
     else delete message.dataset.held;
   }
@@ -32,6 +44,7 @@ Module['preRun'].push(function () {
     FS.syncfs(true, function (error) {
       if (error) console.error('lanehop: the saved game could not be read from the browser storage (' + error + '); the game starts from a new one');
       watchTheSaves();
+      if (Module.lanehopPackage) Module.lanehopPackage.startWith(savedVehicle());
       removeRunDependency('one game at a time');
     });
   });
@@ -44,6 +57,16 @@ Module['preRun'].push(function () {
       say('Lanehop is open in another tab', true);
       navigator.locks.request('lanehop-game', function () { start(); return holdForEver(); });
     });
+  }
+
+  // The vehicle the save rides (0, the first, for a new player).
+  function savedVehicle() {
+    try {
+      var match = /^KEY_SELECT = (\d+)$/m.exec(FS.readFile(saves + '/save.txt', { encoding: 'utf8' }));
+      return match ? Number(match[1]) : 0;
+    } catch (e) {
+      return 0;
+    }
   }
 
   // Without it a browser may clear the site's storage to make room.
@@ -182,3 +205,133 @@ Module['preRun'].push(function () {
     document.addEventListener('visibilitychange', function () { if (document.hidden) writeBack(); });
   }
 });
+
+Module.lanehopPackage = (function () {
+  var list = window.lanehopPackageList;  // package.js
+  if (!list) return null;
+  var FOLDER = '/package/';
+  var TOUCH_WAITS_FOR = function (part) { return part.name.indexOf('music') !== 0 && part.name !== 'licences'; };
+  var store = window.isSecureContext && window.caches ? caches.open('lanehop-' + list.version) : null;
+
+  var received = 0;  // bytes of the WebAssembly and the first part so far
+  var firstTotal = list.wasm.bytes + list.parts[0].bytes;
+  var bar = document.getElementById('loading-bar');
+  function progress(bytes) {
+    received += bytes;
+    if (bar) bar.style.width = (100 * Math.min(1, received / firstTotal)).toFixed(1) + '%';
+  }
+
+  // A file of this build, counted as its bytes come; kept in the offline store.
+  function fetchCounted(url, size, counted) {
+    return fetch(url).then(function (response) {
+      if (!response.ok) throw new Error(url + ': ' + response.status);
+      var bytes = new Uint8Array(size), at = 0;
+      var reader = response.body.getReader();
+      function next() {
+        return reader.read().then(function (chunk) {
+          if (chunk.done) {
+            if (at !== size) throw new Error(url + ': ' + at + ' bytes, not ' + size);
+            keep(url, bytes, response.headers.get('Content-Type'));
+            return bytes;
+          }
+          if (at + chunk.value.length > size) throw new Error(url + ': more than ' + size + ' bytes');
+          bytes.set(chunk.value, at);
+          at += chunk.value.length;
+          if (counted) progress(chunk.value.length);
+          return next();
+        });
+      }
+      return next();
+    });
+  }
+
+  // Into the offline store, unless it came from there.
+  function keep(url, bytes, type) {
+    if (!store) return;
+    store.then(function (cache) {
+      return cache.match(url).then(function (hit) {
+        if (!hit) return cache.put(url, new Response(bytes, { headers: { 'Content-Type': type || '' } }));
+      });
+    }).catch(function () {});
+  }
+
+  // The WebAssembly, fetched here so that its bytes move the bar.
+  Module['instantiateWasm'] = function (imports, receiveInstance) {
+    fetchCounted(list.wasm.url, list.wasm.bytes, true).then(function (bytes) {
+      return WebAssembly.instantiate(bytes, imports);
+    }).then(function (result) {
+      receiveInstance(result.instance, result.module);
+    }).catch(function (error) {
+      abort('the game could not be loaded (' + error + ')');
+    });
+    return {};
+  };
+
+  var parts = list.parts.map(function (part) { return { part: part, bytes: null, written: false }; });
+  var coming = {};  // file name -> its part, until written
+  parts.forEach(function (p) { p.part.files.forEach(function (f) { coming[f[0]] = p; }); });
+  var partsIn = 0;
+  parts[0].bytes = fetchCounted(parts[0].part.url, parts[0].part.bytes, true);
+
+  function write(p, bytes) {
+    if (!FS.analyzePath(FOLDER).exists) FS.mkdir(FOLDER);
+    p.part.files.forEach(function (f) {
+      FS.writeFile(FOLDER + f[0], bytes.subarray(f[1], f[1] + f[2]), { canOwn: true });
+      delete coming[f[0]];
+    });
+    p.written = true;
+    ++partsIn;
+  }
+
+  // The others, one after another, once the first frame is on the screen.
+  var backgroundStarted = false;
+  function fetchRest(from) {
+    for (var i = from; i < parts.length; ++i) {
+      if (!parts[i].written) {
+        var p = parts[i];
+        return fetchCounted(p.part.url, p.part.bytes, false).then(function (bytes) {
+          write(p, bytes);
+          return fetchRest(i + 1);
+        }).catch(function (error) {
+          console.error('lanehop: part of the game could not be loaded (' + error + '); trying again in 5 s');
+          setTimeout(function () { fetchRest(from); }, 5000);
+        });
+      }
+    }
+    return Promise.resolve();
+  }
+
+  var waiting = document.getElementById('waiting');
+  return {
+    // The first part before the game starts; a player whose save rides
+    // another vehicle than the first also waits for the screens' part (its
+    // pictures are there).
+    startWith: function (vehicle) {
+      addRunDependency('package');
+      var needed = [parts[0].bytes.then(function (bytes) { write(parts[0], bytes); })];
+      if (vehicle !== 0 && parts.length > 1) {
+        needed.push(fetchCounted(parts[1].part.url, parts[1].part.bytes, false).then(function (bytes) {
+          write(parts[1], bytes);
+        }));
+      }
+      Promise.all(needed).then(function () { removeRunDependency('package'); }).catch(function (error) {
+        abort('the game could not be loaded (' + error + ')');
+      });
+    },
+    firstFrameDrawn: function () {
+      if (backgroundStarted) return;
+      backgroundStarted = true;
+      fetchRest(1);
+    },
+    coming: function (path) {
+      return path.indexOf(FOLDER) === 0 && coming.hasOwnProperty(path.slice(FOLDER.length));
+    },
+    partsIn: function () { return partsIn; },
+    touchReady: function () {
+      return parts.every(function (p) { return p.written || !TOUCH_WAITS_FOR(p.part); });
+    },
+    // Files of the package still to come (the status's filesPending).
+    pending: function () { return Object.keys(coming).length; },
+    showWaiting: function (on) { if (waiting) waiting.hidden = !on; },
+  };
+})();

@@ -1,5 +1,5 @@
 // The page around the game: the command line made of the address, the
-// loading line, sound unlocked by the first tap, full screen on the first
+// loading screen, sound unlocked by the first tap, full screen on the first
 // tap, the sound stopped while the page is hidden, and the offline copy.
 'use strict';
 
@@ -13,6 +13,7 @@ function argumentsFromAddress() {
 }
 
 var message = document.getElementById('message');
+var loading = document.getElementById('loading');
 var canvas = document.getElementById('canvas');
 var Module = {
   canvas: canvas,
@@ -22,19 +23,26 @@ var Module = {
   // information lines (the start-up line among them) are not the console's
   // errors; everything else on stderr is.
   printErr: function (text) { (/^[DI]\//.test(text) ? console.log : console.error)(text); },
-  // (files.js may hold the message: "open in another tab" stays.)
-  setStatus: function (text) { if (text && !message.dataset.held) message.textContent = text; },
-  onRuntimeInitialized: function () { message.remove(); },
+  // The loading screen's bar shows the bytes instead (files.js), and a
+  // message files.js holds ("open in another tab") stays over it.
+  setStatus: function () {},
+  onRuntimeInitialized: function () { loading.remove(); message.remove(); },
   onAbort: function (what) {
+    loading.remove();
     message.textContent = 'Lanehop stopped: ' + what;
+    message.hidden = false;
     document.body.appendChild(message);
   },
 };
 
 // The game's status, as the game tells it (see backend/web/web_status.h);
 // null while the game is still loading.
+// filesPending counts the package's files still to come (files.js).
 function lanehopStatus() {
-  return Module.calledRun ? JSON.parse(Module.UTF8ToString(Module._lanehop_status())) : null;
+  if (!Module.calledRun) return null;
+  var status = JSON.parse(Module.UTF8ToString(Module._lanehop_status()));
+  if (Module.lanehopPackage) status.filesPending = Module.lanehopPackage.pending();
+  return status;
 }
 
 // SDL makes one audio context when the game opens its sound.

@@ -1,6 +1,11 @@
-// The offline copy of the game: the first visit stores every file of this
-// build; later visits are served from that store, so the game plays without
-// a network. A new build has a new version, which replaces the old store.
+// The offline copy of the game. Installing it stores the page and its small
+// files (from the browser's own cache, mostly); the WebAssembly and the
+// package's parts are put into the same store by the page as it fetches
+// them (files.js), so nothing big is fetched twice. Later visits are served
+// from the store, so the game plays without a network; a file missing from
+// it is fetched and kept. The browser looks for a new sw.js in the
+// background at each visit: a new build has a new version, whose store
+// replaces the old one once it is installed.
 'use strict';
 const VERSION = 'lanehop-@VERSION@';
 const FILES = [@FILES@];
@@ -17,8 +22,13 @@ self.addEventListener('activate', (event) => {
 });
 
 self.addEventListener('fetch', (event) => {
-  if (event.request.method !== 'GET') return;
-  event.respondWith(caches.open(VERSION)
-    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
-    .then((hit) => hit || fetch(event.request)));
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith(caches.open(VERSION).then((cache) => cache.match(request, { ignoreSearch: true }).then((hit) => {
+    if (hit) return hit;
+    return fetch(request).then((response) => {
+      if (response.ok && response.type === 'basic') cache.put(request, response.clone());
+      return response;
+    });
+  })));
 });

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace engine {
 
@@ -13,6 +14,9 @@ class FileUtils {
 public:
     static FileUtils& get();
 
+    // A package may hold some files in another form than the name the game
+    // asks for (the browser's holds the music as Ogg Vorbis): its
+    // "names.txt" maps them, one "ASKED HELD" line each, read here.
     void setAssetsPath(const std::string& dir);
     const std::string& getAssetsPath() const { return assets_; }  // ends with '/'
     // Creates the folder if needed. Ends with '/'.
@@ -27,7 +31,8 @@ public:
     // the last room a save needs.
     bool leavesRoom(const std::string& path, uint64_t bytes, uint64_t reserve) const;
 
-    // An absolute path as it stands; a bare name inside the package.
+    // An absolute path as it stands; a bare name inside the package (under
+    // the name the package holds it by).
     std::string fullPathForFilename(const std::string& file) const;
     bool isFileExist(const std::string& path) const;  // after fullPathForFilename
 
@@ -35,6 +40,7 @@ private:
     std::string assets_ = "./";
     std::string writable_ = "./";
     std::string cache_;
+    std::unordered_map<std::string, std::string> heldAs_;  // names.txt: asked -> held
 };
 
 }  // namespace engine

@@ -77,6 +77,9 @@ public:
     bool finished() const { return finished_; }
     // The host clock time at which the next frame is due.
     double nextFrameAt() const { return next_; }
+    // The frames were held (as in the background): the next frame() starts
+    // the clock again from its time, with no frames to catch up.
+    void restartClock() { started_ = false; }
     uint64_t framesRun() const { return frames_; }
     // Every frame's times and counts (see frame_stats.h), and its log.
     FrameStats& stats() { return stats_; }

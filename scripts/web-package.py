@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""The browser's package, made from a native build's (scripts/web).
+
+Usage: web-package.py NATIVE_BUILD PARTS_TABLE OUT_FOLDER MANIFEST_JS
+
+From NATIVE_BUILD/package (and the sounds' sources in
+NATIVE_BUILD/assets/audio_work) it writes into OUT_FOLDER one file a part of
+the package, NAME.HASH.pack (the part's files one after another), and into
+MANIFEST_JS the list the page fetches them by:
+  {"parts": [{"name": N, "url": U, "bytes": B, "files": [[FILE, OFFSET, SIZE], ...]}, ...]}
+in the order of PARTS_TABLE (backend/web/package_parts.txt says how files
+are given to parts). On the way:
+  - every picture lies on atlas pages of its own part only, packed again by
+    NATIVE_BUILD/tools/web_pages/web_pages (no picture is also a file of
+    its own: the engine takes it from its page);
+  - the music (the sounds of parts named music...) is Ogg Vorbis, encoded
+    from the synthesiser's own WAV, a third of the MP3's bytes; "names.txt"
+    maps the names the game asks for to the files held ("Music.mp3
+    Music.ogg"), and the engine reads it with the package.
+"""
+import fnmatch
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# Ogg Vorbis quality 0: about 64 kbit/s, against the MP3's 160.
+VORBIS_QUALITY = "0"
+LEFT_OUT = "-"
+DEFAULT_PART = "screens"
+
+
+def read_table(path):
+    rules, order = [], []
+    with open(path) as table:
+        for line in table:
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            part, patterns = words[0], words[1:]
+            if part != LEFT_OUT and part not in order:
+                order.append(part)
+            rules.extend((part, pattern) for pattern in patterns)
+    if DEFAULT_PART not in order:
+        order.append(DEFAULT_PART)
+    return rules, order
+
+
+def part_of(name, rules):
+    for part, pattern in rules:
+        if fnmatch.fnmatchcase(name, pattern):
+            return part
+    return DEFAULT_PART
+
+
+def atlas_pictures(package):
+    with open(os.path.join(package, "atlases.txt")) as index:
+        rows = [line.split() for line in index if line.strip() and not line.startswith("#")]
+    return [row[0] for row in rows], {row[1] for row in rows}
+
+
+def main():
+    if len(sys.argv) != 5:
+        sys.exit(__doc__.strip().splitlines()[2])
+    native, table, out, manifest_path = sys.argv[1:]
+    package = os.path.join(native, "package")
+    rules, order = read_table(table)
+    pictures, pages = atlas_pictures(package)
+    on_pages = set(pictures)
+
+    work = tempfile.mkdtemp(prefix="lanehop-web-package-")
+    try:
+        names = []  # (asked, held)
+        for name in sorted(os.listdir(package)):
+            part = part_of(name, rules)
+            if name in on_pages or name in pages or name == "atlases.txt" or part == LEFT_OUT:
+                continue
+            if part.startswith("music") and name.endswith(".mp3"):
+                held = name[:-4] + ".ogg"
+                source = os.path.join(native, "assets", "audio_work", name[:-4] + ".levelled.wav")
+                subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", source, "-c:a", "libvorbis",
+                                "-q:a", VORBIS_QUALITY, os.path.join(work, held)], check=True)
+                names.append((name, held))
+            else:
+                shutil.copy(os.path.join(package, name), work)
+        with open(os.path.join(work, "names.txt"), "w") as f:
+            f.write("# asked held: the package holds the second under the first's name\n")
+            f.writelines(f"{asked} {held}\n" for asked, held in names)
+
+        # The pictures, packed again by part, in the table's order.
+        groups = os.path.join(work, "groups.txt")
+        with open(groups, "w") as f:
+            for part in order:
+                for name in pictures:
+                    if part_of(name, rules) == part:
+                        f.write(f"{part}_ {name}\n")
+        tool = os.path.join(native, "tools", "web_pages", "web_pages")
+        subprocess.run([tool, package, work, groups], check=True, stdout=subprocess.DEVNULL)
+        os.remove(groups)
+        page_part = {}
+        with open(os.path.join(work, "atlases.txt")) as index:
+            for line in index:
+                words = line.split()
+                if len(words) == 6 and not line.startswith("#"):
+                    page_part[words[1]] = part_of(words[0], rules)
+
+        parts = []
+        for part in order:
+            asked = {held: name for name, held in names}
+            files = sorted(name for name in os.listdir(work)
+                           if page_part.get(name, part_of(asked.get(name, name), rules)) == part)
+            if not files:
+                continue
+            blob, listed = bytearray(), []
+            for name in files:
+                with open(os.path.join(work, name), "rb") as f:
+                    data = f.read()
+                listed.append([name, len(blob), len(data)])
+                blob += data
+            url = f"{part}.{hashlib.sha256(blob).hexdigest()[:16]}.pack"
+            with open(os.path.join(out, url), "wb") as f:
+                f.write(blob)
+            parts.append({"name": part, "url": url, "bytes": len(blob), "files": listed})
+            print(f"  part {part}: {len(files)} files, {len(blob) / 1e6:.2f} MB")
+        with open(manifest_path, "w") as f:
+            json.dump({"parts": parts}, f, separators=(",", ":"))
+    finally:
+        shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    main()
