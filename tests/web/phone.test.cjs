@@ -247,7 +247,8 @@ test('a tap on play starts a ride, unlocks the sound and goes full screen', asyn
 });
 
 test('a tap on the left half changes lane, one on the right half jumps, each once', async () => {
-  await page.waitForTimeout(1500);  // the fade into the ride takes no touches
+  const riding = await status();
+  await waitForStatus((s) => s.frames > riding.frames + 90);  // the fade into the ride takes no touches
   const before = await status();
   await tap(LEFT_HALF);
   await waitForStatus((s) => sounds(s, 'Change_lane.mp3') > sounds(before, 'Change_lane.mp3'), 3000);
@@ -368,8 +369,10 @@ test('SHARE SCREENSHOT and SHARE VIDEO download the crash picture and the ride, 
 
 test('the keyboard and the mouse play as on the desktop', async () => {
   await page.keyboard.press('Enter');  // the results screen's play
-  await waitForStatus((s) => s.rides === 2);
-  await page.waitForTimeout(1500);  // the fade into the ride takes no input
+  const started = await waitForStatus((s) => s.rides === 2);
+  // The fade into the ride (1 s, 60 frames) takes no input: counted in
+  // frames, as a loaded machine may draw fewer a second.
+  await waitForStatus((s) => s.frames > started.frames + 90);
   const before = await status();
   await page.keyboard.press('ArrowLeft');
   await waitForStatus((s) => sounds(s, 'Change_lane.mp3') > sounds(before, 'Change_lane.mp3'), 3000);
