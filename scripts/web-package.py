@@ -13,6 +13,8 @@ are given to parts). On the way:
   - every picture lies on atlas pages of its own part only, packed again by
     NATIVE_BUILD/tools/web_pages/web_pages (no picture is also a file of
     its own: the engine takes it from its page);
+  - the fonts hold only the characters the game draws (its texts are all
+    printable ASCII): a tenth of their bytes;
   - the music (the sounds of parts named music...) is Ogg Vorbis, encoded
     from the synthesiser's own WAV, a third of the MP3's bytes; "names.txt"
     maps the names the game asks for to the files held ("Music.mp3
@@ -20,6 +22,7 @@ are given to parts). On the way:
 """
 import fnmatch
 import hashlib
+import importlib.util
 import json
 import os
 import shutil
@@ -31,6 +34,14 @@ import tempfile
 VORBIS_QUALITY = "0"
 LEFT_OUT = "-"
 DEFAULT_PART = "screens"
+DRAWN_CHARACTERS = "U+0020-007E"
+# fontTools from Debian (python3-fonttools), for whichever python runs this.
+SUBSET = [sys.executable if importlib.util.find_spec("fontTools") else "/usr/bin/python3", "-m", "fontTools.subset"]
+
+
+def cut_font(source, out):
+    subprocess.run(SUBSET + [source, f"--unicodes={DRAWN_CHARACTERS}", "--layout-features=*",
+                             f"--output-file={out}"], check=True)
 
 
 def read_table(path):
@@ -84,6 +95,8 @@ def main():
                 subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", source, "-c:a", "libvorbis",
                                 "-q:a", VORBIS_QUALITY, os.path.join(work, held)], check=True)
                 names.append((name, held))
+            elif name.endswith(".ttf"):
+                cut_font(os.path.join(package, name), os.path.join(work, name))
             else:
                 shutil.copy(os.path.join(package, name), work)
         with open(os.path.join(work, "names.txt"), "w") as f:
