@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/files/file_utils.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 #include "tests/support/picture_files.h"
 
 using namespace engine;

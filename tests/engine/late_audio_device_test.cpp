@@ -9,7 +9,7 @@
 #include "backend/headless/recording_audio_device.h"
 #include "backend/web/late_audio_device.h"
 #include "engine/files/file_utils.h"
-#include "engine/runner/engine.h"
+#include "engine/context/engine.h"
 
 using backend::LateAudioDevice;
 using backend::RecordingAudioDevice;
