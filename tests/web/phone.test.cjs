@@ -485,8 +485,21 @@ test('after the first visit the game loads without a network', async () => {
   }
 });
 
-// The saved game as the storage holds it, from any page of the site.
-function storedSave(on = page) {
+// The saved game as the storage holds it, from any page of the site. The
+// game may open the storage at the same moment (a copy upgrading a cleared
+// one closes this look's connection): such a look is taken again.
+async function storedSave(on = page) {
+  for (let tries = 1; ; ++tries) {
+    try {
+      return await storedSaveOnce(on);
+    } catch (error) {
+      if (tries === 3 || !/AbortError|connection was closed/.test(String(error))) throw error;
+      await on.waitForTimeout(200);
+    }
+  }
+}
+
+function storedSaveOnce(on) {
   return on.evaluate(() => new Promise((resolve, reject) => {
     const open = indexedDB.open('/save');
     open.onerror = () => reject(open.error);
