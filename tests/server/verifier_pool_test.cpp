@@ -18,7 +18,7 @@ using server::VerifierPool;
 const std::vector<std::string> kStandIn = {
     "/bin/sh", "-c",
     "while read word size; do ride=$(dd bs=1 count=\"$size\" 2>/dev/null); case $ride in "
-    "*crash*) kill -KILL $$ ;; *hang*) sleep 60 ;; *) echo \"figures 1 478 6 2\" ;; esac; done"};
+    "*crash*) kill -KILL $$ ;; *hang*) exec sleep 60 ;; *) echo \"figures 1 478 6 2\" ;; esac; done"};
 
 Verdict verify(VerifierPool& pool, const std::string& replay) {
     std::promise<Verdict> verdict;
