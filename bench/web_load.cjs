@@ -37,6 +37,9 @@ let browser;
 async function newPage(cpu, link) {
   const context = await browser.newContext({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    // A first visit measured on the wire: the offline copy's worker would
+    // fetch outside the page's network emulation and hide its bytes.
+    serviceWorkers: 'block',
   });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
