@@ -32,27 +32,37 @@ std::string readAll(const std::string& path) {
     return bytes.str();
 }
 
-// Runs a program to its end; its standard output.
-std::string run(const std::vector<std::string>& command) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
+// Starts a program with its standard output on a pipe; the pipe's read end
+// in *out. Its errors go to /dev/null when `quiet`.
+pid_t spawn(const std::vector<std::string>& command, int* out, bool quiet) {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("pipe");
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out[1], 1);
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        dup2(devnull, 2);
+        dup2(ends[1], 1);
+        if (quiet) dup2(::open("/dev/null", O_WRONLY), 2);
+        close(ends[0]);
+        close(ends[1]);
         std::vector<char*> argv;
         for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }
-    close(out[1]);
+    close(ends[1]);
+    *out = ends[0];
+    return pid;
+}
+
+// Runs a program to its end; its standard output.
+std::string run(const std::vector<std::string>& command) {
+    int out = -1;
+    const pid_t pid = spawn(command, &out, true);
     std::string text;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
-    close(out[0]);
+    while ((n = read(out, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+    close(out);
     int status = 0;
     waitpid(pid, &status, 0);
     return text;
@@ -74,25 +84,13 @@ TempFolder::~TempFolder() {
 ServerProcess::ServerProcess(const std::string& db, std::vector<std::string> extra) {
     std::vector<std::string> command = {LANEHOP_SERVER_BINARY, "--port", "0", "--db", db, "--workers", "2"};
     command.insert(command.end(), extra.begin(), extra.end());
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv;
-        for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
+    int out = -1;
+    pid_ = spawn(command, &out, false);
     // "lanehop-server on http://127.0.0.1:PORT/ ..."
     std::string line;
     char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
+    while (read(out, &c, 1) == 1 && c != '\n') line += c;
+    close(out);
     const size_t colon = line.find("127.0.0.1:");
     if (colon == std::string::npos) {
         stop(SIGKILL);
