@@ -7,8 +7,9 @@ namespace desktop {
 
 RideRecorder::RideRecorder(std::string lastRideFile) : lastRideFile_(std::move(lastRideFile)) {}
 
-void RideRecorder::sceneMade() {
+void RideRecorder::sceneMade(const std::string& token) {
     ++scenesSinceStop_;
+    made_.token = token;
     made_.savedState = engine::UserDefault::get().lines();
     made_.randomState = randomState();
     made_.hasRandomState = true;

@@ -26,8 +26,12 @@ public:
     // (atomically); empty for none.
     explicit RideRecorder(std::string lastRideFile);
 
-    // A scene starts to be made (engine::PlatformServices::sceneMade).
-    void sceneMade();
+    // A scene starts to be made (engine::PlatformServices::sceneMade);
+    // `token`: the ride server's token its random state was dealt with
+    // (empty for none).
+    void sceneMade(const std::string& token = {});
+    // The ride being recorded carries a server's token.
+    bool rideHasToken() const { return recording_ && !current_.token.empty(); }
     // The frame now running; frames count from 1.
     void setFrame(uint64_t frame) { frame_ = frame; }
     // Every touch delivered to the game, in order.

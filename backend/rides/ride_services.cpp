@@ -42,7 +42,8 @@ struct RideServices::Watch {
 };
 
 RideServices::RideServices(const std::string& dataDir)
-    : engine_(engine::Engine::current()), dataDir_(dataDir), recorder_(inFolder(dataDir, "last-ride.txt")), board_(dataDir, engine::FileWriter::get()) {
+    : engine_(engine::Engine::current()), dataDir_(dataDir), recorder_(inFolder(dataDir, "last-ride.txt")), board_(dataDir, engine::FileWriter::get()),
+      world_(std::make_unique<world::OfflineWorld>()) {
     board_.load();
     board_.removeOrphans();
     engine::setPlatformServices(this);
@@ -68,12 +69,25 @@ PlatformOverlay& RideServices::overlay() {
     return *overlay_;
 }
 
+void RideServices::setWorld(std::unique_ptr<world::WorldService> world) {
+    world_ = world ? std::move(world) : std::make_unique<world::OfflineWorld>();
+}
+
+// With a server's token at hand, every scene is made from its random state
+// (a scene does not say it is a ride before it is made): the ride made next
+// starts from the server's dice, and its replay carries the token. Without
+// one the random source goes on as it is.
 void RideServices::sceneMade() {
-    if (!watch_) recorder_.sceneMade();
+    if (watch_) return;
+    const world::RideToken* token = world_->tokenAtHand();
+    if (token) setRandomState(token->random);
+    recorder_.sceneMade(token ? token->token : std::string());
 }
 
 void RideServices::startRecording() {
-    if (!watch_) recorder_.start();
+    if (watch_) return;
+    recorder_.start();
+    if (recorder_.rideHasToken()) world_->rideStarted();
 }
 
 void RideServices::stopRecording() {
@@ -81,6 +95,17 @@ void RideServices::stopRecording() {
     recorder_.stop([](bool ok, const std::string& error) {
         if (!ok) engine::logError("lanehop", "the ride's replay is not kept: %s", error.c_str());
     });
+    if (world_->hasServer()) sendRide();
+}
+
+// The ride's figures as it hands over to its results (it is still the
+// running scene), and its replay, to the world's board: sent there in the
+// background when it beats the player's best of the day.
+void RideServices::sendRide() {
+    const Replay* ride = recorder_.rideJustEnded();
+    auto* scene = dynamic_cast<lanehop::GameScene*>(engine_.runningScene());
+    if (!ride || !scene) return;
+    world_->rideEnded(replayText(*ride), scene->score, scene->coins, ride->endFrame);
 }
 
 // The ride that made the new best is the last one recorded (the results
@@ -151,6 +176,7 @@ void RideServices::noteRideOnScreen() {
 }
 
 void RideServices::beforeFrame(uint64_t frame) {
+    world_->poll();
     addPendingBest();
     recorder_.setFrame(frame);
     if (overlay_) overlay_->tick();

@@ -22,6 +22,7 @@
 #include "backend/rides/random_source.h"
 #include "backend/rides/ride_board.h"
 #include "backend/rides/ride_recorder.h"
+#include "backend/world/world_service.h"
 #include "engine/context/engine.h"
 #include "engine/context/platform_services.h"
 
@@ -37,6 +38,9 @@ public:
     RideRecorder& recorder() { return recorder_; }
     RideBoard& board() { return board_; }
     PlatformOverlay& overlay();
+    // The world's board (an OfflineWorld until the host sets its own).
+    world::WorldService& world() { return *world_; }
+    void setWorld(std::unique_ptr<world::WorldService> world);
     bool watching() const { return watch_ != nullptr; }
 
     // Before every frame: the frame's number, the host's own tick(), the
@@ -77,12 +81,14 @@ private:
     void restorePlayer(Watch& watch);
     void deliverWatchedTouches();
     void noteRideOnScreen();
+    void sendRide();
 
     engine::Engine& engine_;  // the one alive when the services were made
     std::string dataDir_;
     RideRecorder recorder_;
     RideBoard board_;
     std::unique_ptr<PlatformOverlay> overlay_;
+    std::unique_ptr<world::WorldService> world_;
     std::unique_ptr<Watch> watch_;
     std::unique_ptr<PendingBest> pendingBest_;
     std::set<int> takenTouches_;  // touches that began on the overlay
