@@ -9,6 +9,7 @@
 
 #include "server/api_answers.h"
 #include "server/player_name.h"
+#include "server/sql_database.h"
 
 namespace server {
 namespace {
@@ -61,9 +62,10 @@ std::string ownOrigin(const httplib::Request& req) { return "http://" + req.get_
 
 }  // namespace
 
-Api::Api(Store& store, VerifierPool& verifiers, const SiteFiles& site)
+Api::Api(Store& store, RideClaimer& claimer, Metrics& metrics, const SiteFiles& site)
     : store_(store),
-      verifiers_(verifiers),
+      claimer_(claimer),
+      metrics_(metrics),
       site_(site),
       byAddress_(kAddressRate, kAddressBurst),
       byPlayer_(kPlayerRate, kPlayerBurst),
@@ -80,7 +82,9 @@ std::unique_ptr<SignatureCheck> Api::signer(const httplib::Request& req, httplib
     if (!addressAllowed(req, res)) return nullptr;
     SignedRequest signedRequest{req.method, req.path, req.body, req.get_header_value("Lanehop-Key"),
                                 req.get_header_value("Lanehop-Time"), req.get_header_value("Lanehop-Signature")};
-    auto check = std::make_unique<SignatureCheck>(checkSignature(signedRequest, nowMs() / 1000, &seen_));
+    auto check = std::make_unique<SignatureCheck>(checkSignature(
+        signedRequest, nowMs() / 1000,
+        [this](const std::string& signature) { return store_.firstSighting(signature, nowMs(), kSignatureMemory * 1000); }));
     if (!check->ok) {
         answerError(res, 401, check->error);
         return nullptr;
@@ -146,6 +150,12 @@ void Api::install(httplib::Server& http) {
         return [this, name, handler](const httplib::Request& req, httplib::Response& res) {
             try {
                 (this->*handler)(req, res);
+            } catch (const SqlError& e) {
+                // The database is away (restarting, a full disk): nothing
+                // was kept, and the request may be sent again.
+                res.set_header("Retry-After", "1");
+                answerError(res, 503, "the server's database is not answering: try again shortly");
+                std::fprintf(stderr, "lanehop-server: %s %s: %s\n", req.method.c_str(), name, e.what());
             } catch (const std::exception& e) {
                 answerError(res, 500, "the server could not answer");
                 std::fprintf(stderr, "lanehop-server: %s %s: %s\n", req.method.c_str(), name, e.what());
@@ -166,7 +176,19 @@ void Api::install(httplib::Server& http) {
         metrics_.request("healthz", 200);
     });
     http.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(metrics_.text(verifiers_.queued()), "text/plain; version=0.0.4");
+        int64_t pending = -1;
+        try {
+            pending = store_.pendingCount();
+        } catch (const SqlError&) {
+        }
+        std::string text = metrics_.text(size_t(std::max<int64_t>(0, pending)));
+        text += "# HELP lanehop_rides_in_hand Rides this server's verifiers are replaying.\n"
+                "# TYPE lanehop_rides_in_hand gauge\n"
+                "lanehop_rides_in_hand " + std::to_string(claimer_.inHand()) + "\n"
+                "# HELP lanehop_database_up Whether the database answered.\n"
+                "# TYPE lanehop_database_up gauge\n"
+                "lanehop_database_up " + std::string(pending < 0 ? "0" : "1") + "\n";
+        res.set_content(text, "text/plain; version=0.0.4");
         metrics_.request("metrics", 200);
     });
     // A preflight is answered for the site's own origin only.

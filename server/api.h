@@ -1,6 +1,7 @@
 // Api: the routes of /api/v1/, /healthz, /metrics and the site, installed
-// on an HTTP server. It knows the Store's interface only, and the
-// verifiers through their pool. Everything a request carries is hostile
+// on an HTTP server. It knows the Store's interface only; rides go to the
+// store as checks, which this server's claimer (or another server's)
+// verifies. Everything a request carries is hostile
 // until checked: sizes first (the HTTP layer's bounds), then the
 // signature, then the body.
 #pragma once
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,9 +18,9 @@
 #include "server/metrics.h"
 #include "server/rate_limiter.h"
 #include "server/request_signature.h"
+#include "server/ride_claimer.h"
 #include "server/site_files.h"
 #include "server/store.h"
-#include "server/verifier_pool.h"
 
 namespace httplib {
 class Server;
@@ -35,23 +35,22 @@ struct RideSubmission;
 class Api {
 public:
     // `site` may be empty (no browser build served).
-    Api(Store& store, VerifierPool& verifiers, const SiteFiles& site);
+    Api(Store& store, RideClaimer& claimer, Metrics& metrics, const SiteFiles& site);
     ~Api();
     void install(httplib::Server& http);
 
     // How long a ride's sender waits for its verdict before a 202.
     void setVerdictWait(double seconds) { verdictWait_ = seconds; }
+    // Rides waiting to be checked (on every server) past which a new one
+    // is answered 503.
+    void setQueueBound(int64_t rides) { queueBound_ = rides; }
+    // The check of ride `id` was decided (by any server); "": any may have been.
+    void decided(const std::string& id);
 
 private:
-    // A ride being verified, or verified lately: the replay's verdict
-    // (the same whatever is claimed of it), and the answer given to the
-    // claims it was first sent with.
-    struct Outcome {
-        bool done = false;
-        Verdict verdict;
-        std::string claims;  // "score coins frames" of the first sender
-        int status = 0;
-        std::string body;    // JSON
+    // A sender waiting for its ride's verdict.
+    struct Waiter {
+        bool heard = false;
     };
     // Each period's top rows, by the period's start, as last read.
     struct BoardCache {
@@ -60,7 +59,7 @@ private:
             std::vector<BoardRow> rows;
         };
         std::mutex mutex;
-        std::map<int64_t, Top> tops;
+        std::map<std::pair<std::string, int64_t>, Top> tops;
     };
 
     // The signer of a write, or null with the 401 (or 429) answer set.
@@ -81,27 +80,24 @@ private:
     // a reason (and 422) when the token is not good.
     bool checkToken(const RideSubmission& ride, const std::string& player, int64_t now, std::string& tokenId,
                     std::string& reason, std::string& error);
-    // The answer to a ride's claims given its replay's verdict; an
-    // accepted ride is kept before this returns.
-    std::pair<int, std::string> judge(const Verdict& verdict, const std::string& id, const RideSubmission& ride,
-                                      const std::string& player, const std::string& tokenId, int64_t received);
-    void finish(const std::string& id, const Verdict& verdict, int status, const std::string& body);
+    // The check as it stands once decided, or as it was when `seconds` ran out.
+    RideCheck awaitDecision(const RideCheck& check, double seconds);
     std::string acceptedBody(const StoredRide& ride);
-    std::vector<BoardRow> topOf(int64_t since, int limit);
+    // The top `limit` rows of the period's board; a null period drops the copies.
+    std::vector<BoardRow> topOf(const Period* period, int limit);
 
     Store& store_;
-    VerifierPool& verifiers_;
+    RideClaimer& claimer_;
+    Metrics& metrics_;
     const SiteFiles& site_;
-    Metrics metrics_;
-    SeenSignatures seen_;
     RateLimiter byAddress_, byPlayer_;
     std::string tokenSecret_;
     double verdictWait_ = 10;
+    int64_t queueBound_ = 64;
 
-    std::mutex outcomesMutex_;
-    std::condition_variable outcomeMade_;
-    std::map<std::string, Outcome> outcomes_;
-    std::deque<std::string> outcomeOrder_;
+    std::mutex waitersMutex_;
+    std::condition_variable heard_;
+    std::multimap<std::string, Waiter*> waiters_;
     BoardCache boards_;
 };
 

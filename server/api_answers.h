@@ -1,11 +1,13 @@
 // The small pieces every route's answer is made of: JSON errors, the time
-// of a ride as the API writes it, the boards' periods.
+// of a ride as the API writes it, the boards' periods (board_periods.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "server/board_periods.h"
 
 namespace httplib {
 struct Response;
@@ -19,9 +21,5 @@ std::string isoDate(int64_t ms);
 
 void answerJson(httplib::Response& res, int status, const nlohmann::json& body);
 void answerError(httplib::Response& res, int status, const std::string& error);
-
-// "day" (since 00:00 UTC), "week" (since Monday 00:00 UTC), "all"; false
-// for any other name.
-bool periodStart(const std::string& period, int64_t now, int64_t& since);
 
 }  // namespace server

@@ -1,6 +1,6 @@
 // Api: the boards. Each period's top 100 is kept in memory for at most a
-// second (and dropped at once when a ride is kept), so a flood of board
-// reads costs the database one query a second.
+// second (and dropped at once when word of a decided ride comes), so a
+// flood of board reads costs the database one query a second per server.
 #include <httplib.h>
 
 #include <chrono>
@@ -16,7 +16,6 @@ using nlohmann::json;
 
 constexpr int kMostRows = 100, kDefaultRows = 50;
 constexpr int kRowsAround = 5;
-constexpr const char* kPeriods[] = {"day", "week", "all"};
 
 json rowJson(const BoardRow& row) {
     return {{"rank", row.rank}, {"name", row.name},   {"score", row.score},
@@ -27,18 +26,18 @@ json rowJson(const BoardRow& row) {
 
 Api::~Api() = default;
 
-// The top `limit` rows of the board since `since`; since -1 drops the copies.
-std::vector<BoardRow> Api::topOf(int64_t since, int limit) {
+std::vector<BoardRow> Api::topOf(const Period* period, int limit) {
     std::lock_guard<std::mutex> lock(boards_.mutex);
     const auto now = std::chrono::steady_clock::now();
-    if (since < 0) {
+    if (!period) {
         boards_.tops.clear();
         return {};
     }
-    auto it = boards_.tops.find(since);
+    const auto key = std::make_pair(period->name, period->start);
+    auto it = boards_.tops.find(key);
     if (it == boards_.tops.end() || now - it->second.fetched > std::chrono::seconds(1)) {
         if (boards_.tops.size() > 8) boards_.tops.clear();  // old days and weeks
-        it = boards_.tops.insert_or_assign(since, BoardCache::Top{now, store_.board(since, 0, kMostRows)}).first;
+        it = boards_.tops.insert_or_assign(key, BoardCache::Top{now, store_.board(*period, 0, kMostRows)}).first;
     }
     const std::vector<BoardRow>& rows = it->second.rows;
     return std::vector<BoardRow>(rows.begin(), rows.begin() + std::min<size_t>(rows.size(), size_t(limit)));
@@ -46,8 +45,8 @@ std::vector<BoardRow> Api::topOf(int64_t since, int limit) {
 
 void Api::getBoard(const httplib::Request& req, httplib::Response& res) {
     const std::string period = req.has_param("period") ? req.get_param_value("period") : "all";
-    int64_t since = 0;
-    if (!periodStart(period, nowMs(), since)) return answerError(res, 400, "period is day, week or all");
+    Period board{period, 0};
+    if (!periodStart(period, nowMs(), board.start)) return answerError(res, 400, "period is day, week or all");
     int limit = kDefaultRows;
     if (req.has_param("limit")) {
         const std::string text = req.get_param_value("limit");
@@ -57,7 +56,7 @@ void Api::getBoard(const httplib::Request& req, httplib::Response& res) {
         limit = std::stoi(text);
     }
     json rows = json::array();
-    for (const BoardRow& row : topOf(since, limit)) rows.push_back(rowJson(row));
+    for (const BoardRow& row : topOf(&board, limit)) rows.push_back(rowJson(row));
     res.set_header("Cache-Control", "no-cache");
     answerJson(res, 200, {{"period", period}, {"rides", rows}});
 }
@@ -67,14 +66,14 @@ void Api::getPlayerBoard(const httplib::Request& req, httplib::Response& res) {
     std::string raw;
     if (!fromBase64(key, 32, raw)) return answerError(res, 400, "the key is the standard base64 of 32 bytes");
     const std::string period = req.has_param("period") ? req.get_param_value("period") : "all";
-    int64_t since = 0;
-    if (!periodStart(period, nowMs(), since)) return answerError(res, 400, "period is day, week or all");
-    std::optional<StoredRide> best = store_.bestOf(key, since);
+    Period board{period, 0};
+    if (!periodStart(period, nowMs(), board.start)) return answerError(res, 400, "period is day, week or all");
+    std::optional<StoredRide> best = store_.bestOf(key, board);
     json body = {{"period", period}, {"player", nullptr}, {"rides", json::array()}};
     if (best) {
-        const int rank = store_.rankOf(since, key, best->score, best->received, best->id);
+        const int rank = store_.rankOf(board, key, best->score, best->received, best->id);
         const int from = std::max(1, rank - kRowsAround);
-        for (const BoardRow& row : store_.board(since, from - 1, rank + kRowsAround - from + 1)) {
+        for (const BoardRow& row : store_.board(board, from - 1, rank + kRowsAround - from + 1)) {
             body["rides"].push_back(rowJson(row));
             if (row.id == best->id) body["player"] = rowJson(row);
         }
@@ -86,11 +85,11 @@ void Api::getPlayerBoard(const httplib::Request& req, httplib::Response& res) {
 std::string Api::acceptedBody(const StoredRide& ride) {
     json ranks = json::object();
     const int64_t now = nowMs();
-    for (const char* period : kPeriods) {
-        int64_t since = 0;
-        periodStart(period, now, since);
-        if (!ride.ranked || ride.received < since) ranks[period] = nullptr;
-        else ranks[period] = store_.rankOf(since, ride.player, ride.score, ride.received, ride.id);
+    for (const char* name : kPeriods) {
+        Period period{name, 0};
+        periodStart(name, now, period.start);
+        if (!ride.ranked || ride.received < period.start) ranks[name] = nullptr;
+        else ranks[name] = store_.rankOf(period, ride.player, ride.score, ride.received, ride.id);
     }
     return json{{"id", ride.id},         {"score", ride.score},  {"coins", ride.coins},
                 {"frames", ride.frames}, {"ranked", ride.ranked}, {"rank", ranks["all"]},

@@ -1,8 +1,8 @@
-// Api: the rides. A ride is read and checked cheaply first, then queued for
-// a verifier; its sender waits for the verdict a while (201 or 422) and
-// otherwise hears 202 and asks again at its status. Only a ride whose
-// replay gives what was sent is kept, and its 201 is sent only once it is
-// on the disk.
+// Api: the rides. A ride is read and checked cheaply first, then kept in
+// the store as a check waiting for a verifier (this server's or another's);
+// its sender waits for the verdict a while (201 or 422) and otherwise hears
+// 202 and asks again at its status. Only a ride whose replay gives what was
+// sent is kept, and its 201 is sent only once it is on the disk.
 #include <httplib.h>
 
 #include "server/api.h"
@@ -10,19 +10,24 @@
 #include "server/crypto.h"
 #include "server/ride_submission.h"
 #include "server/ride_token.h"
+#include "server/sql_database.h"
 
 namespace server {
 namespace {
 
 using nlohmann::json;
 
-// Rides whose verdict is remembered for their status (the kept ones are
-// found in the store in any case).
-constexpr size_t kMostOutcomes = 10000;
-
-std::string refusal(const std::string& reason, const std::string& error) {
-    return json{{"error", error}, {"reason", reason}}.dump();
+// Refusals that say the server had trouble, not that the ride is wrong:
+// the same ride sent again is checked again.
+bool serversTrouble(const RideCheck& check) {
+    return check.state == RideCheck::State::Refused &&
+           (check.reason == "verifier_crashed" || check.reason == "verifier_timeout" ||
+            check.reason == "verifier_failed");
 }
+
+// How often a waiting sender looks at its check when no word came (a
+// notification lost while the database restarted).
+constexpr double kLookAgainSeconds = 1.0;
 
 }  // namespace
 
@@ -58,143 +63,93 @@ bool Api::checkToken(const RideSubmission& ride, const std::string& player, int6
     return true;
 }
 
-static std::string claimsOf(const RideSubmission& ride) {
-    return std::to_string(ride.score) + " " + std::to_string(ride.coins) + " " + std::to_string(ride.frames);
-}
-
 void Api::postRide(const httplib::Request& req, httplib::Response& res) {
     auto who = signer(req, res);
     if (!who) return;
     const int64_t received = nowMs();
-    auto ride = std::make_shared<RideSubmission>(readRideSubmission(req.body));
-    if (ride->verdict == RideSubmission::Verdict::Bad) return answerError(res, 400, ride->error);
-    if (ride->verdict == RideSubmission::Verdict::Refused) {
-        metrics_.refused(ride->reason);
-        return answerJson(res, 422, {{"error", ride->error}, {"reason", ride->reason}});
+    const RideSubmission ride = readRideSubmission(req.body);
+    if (ride.verdict == RideSubmission::Verdict::Bad) return answerError(res, 400, ride.error);
+    if (ride.verdict == RideSubmission::Verdict::Refused) {
+        metrics_.refused(ride.reason);
+        return answerJson(res, 422, {{"error", ride.error}, {"reason", ride.reason}});
     }
-    const std::string id = sha256Hex(ride->text);
+    const std::string id = sha256Hex(ride.text);
     if (std::optional<StoredRide> kept = store_.ride(id)) {
         res.status = 201;
         res.set_content(acceptedBody(*kept), "application/json");
         return;
     }
     std::string tokenId, reason, error;
-    if (!checkToken(*ride, who->keyText, received, tokenId, reason, error)) {
+    if (!checkToken(ride, who->keyText, received, tokenId, reason, error)) {
         metrics_.refused(reason);
         return answerJson(res, 422, {{"error", error}, {"reason", reason}});
     }
-    const std::string player = who->keyText;
-    std::unique_lock<std::mutex> lock(outcomesMutex_);
-    if (outcomes_.find(id) == outcomes_.end()) {
-        Outcome& fresh = outcomes_[id];
-        fresh.claims = claimsOf(*ride);
-        outcomeOrder_.push_back(id);
-        VerifierPool::Job job;
-        job.replay = ride->text;
-        job.frames = ride->frames;
-        job.done = [this, id, ride, player, tokenId, received](const Verdict& verdict) {
-            metrics_.verified(verdict.seconds);
-            const auto [status, body] = judge(verdict, id, *ride, player, tokenId, received);
-            finish(id, verdict, status, body);
-        };
-        if (!verifiers_.submit(std::move(job))) {
-            outcomes_.erase(id);
-            outcomeOrder_.pop_back();
+    std::optional<RideCheck> check = store_.check(id, ride.score, ride.coins, int64_t(ride.frames));
+    if (!check || serversTrouble(*check)) {
+        if (store_.pendingCount() >= queueBound_) {
             res.set_header("Retry-After", "5");
             return answerError(res, 503, "the verifiers are busy: send the ride again later");
         }
+        RideCheck fresh;
+        fresh.id = id;
+        fresh.score = ride.score;
+        fresh.coins = ride.coins;
+        fresh.frames = int64_t(ride.frames);
+        fresh.vehicle = ride.vehicle;
+        fresh.player = who->keyText;
+        fresh.tokenId = tokenId;
+        fresh.received = received;
+        fresh.replay = ride.text;
+        check = store_.addCheck(fresh);
     }
-    const bool decided = outcomeMade_.wait_for(lock, std::chrono::duration<double>(verdictWait_), [&] {
-        const auto it = outcomes_.find(id);
-        return it == outcomes_.end() || it->second.done;
-    });
-    const auto it = outcomes_.find(id);
-    if (!decided) return answerJson(res, 202, {{"id", id}, {"status", "pending"}});
-    if (it != outcomes_.end() && it->second.claims == claimsOf(*ride)) {
-        res.status = it->second.status;
-        res.set_content(it->second.body, "application/json");
-        return;
-    }
-    // Other claims of the same replay: judged on its verdict.
-    if (it == outcomes_.end()) {
+    const RideCheck decided = awaitDecision(*check, verdictWait_);
+    if (decided.state == RideCheck::State::Pending) return answerJson(res, 202, {{"id", id}, {"status", "pending"}});
+    if (decided.state == RideCheck::State::Refused)
+        return answerJson(res, 422, {{"error", decided.error}, {"reason", decided.reason}});
+    std::optional<StoredRide> kept = store_.ride(id);
+    if (!kept) throw SqlError("database: an accepted ride is not kept");
+    res.status = 201;
+    res.set_content(acceptedBody(*kept), "application/json");
+}
+
+RideCheck Api::awaitDecision(const RideCheck& check, double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    Waiter me;
+    std::unique_lock<std::mutex> lock(waitersMutex_);
+    const auto mine = waiters_.emplace(check.id, &me);
+    RideCheck now = check;
+    for (;;) {
+        // Looked at once registered, so no word of the decision is missed.
         lock.unlock();
-        if (std::optional<StoredRide> kept = store_.ride(id)) {
-            res.status = 201;
-            res.set_content(acceptedBody(*kept), "application/json");
-        } else {
-            res.set_header("Retry-After", "1");
-            answerError(res, 503, "send the ride again");
+        try {
+            if (std::optional<RideCheck> fresh = store_.check(check.id, check.score, check.coins, check.frames))
+                now = *fresh;
+        } catch (...) {
+            lock.lock();
+            waiters_.erase(mine);
+            throw;
         }
-        return;
+        lock.lock();
+        if (now.state != RideCheck::State::Pending || Clock::now() >= deadline) break;
+        const auto look = std::min(deadline, Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                                std::chrono::duration<double>(kLookAgainSeconds)));
+        heard_.wait_until(lock, look, [&] { return me.heard; });
+        me.heard = false;
     }
-    const Verdict verdict = it->second.verdict;
-    lock.unlock();
-    const auto [status, body] = judge(verdict, id, *ride, player, tokenId, received);
-    res.status = status;
-    res.set_content(body, "application/json");
+    waiters_.erase(mine);
+    return now;
 }
 
-std::pair<int, std::string> Api::judge(const Verdict& verdict, const std::string& id, const RideSubmission& ride,
-                                       const std::string& player, const std::string& tokenId, int64_t received) {
-    std::string reason, error;
-    const desktop::RideFigures& f = verdict.figures;
-    if (!verdict.played) reason = verdict.reason, error = verdict.error;
-    else if (!f.ended) reason = "past_end", error = "the ride goes on past the replay's end";
-    else if (f.frames != ride.frames) reason = "frames", error = "the replay's ride ends at another frame";
-    else if (f.score != ride.score) reason = "score", error = "the replay gives another score";
-    else if (f.coins != ride.coins) reason = "coins", error = "the replay gives other coins";
-    if (!reason.empty()) {
-        metrics_.refused(reason);
-        return {422, refusal(reason, error)};
+void Api::decided(const std::string& id) {
+    topOf(nullptr, 0);  // the boards' copies may be out of date
+    std::lock_guard<std::mutex> lock(waitersMutex_);
+    if (id.empty()) {
+        for (auto& [ride, waiter] : waiters_) waiter->heard = true;
+    } else {
+        for (auto [it, end] = waiters_.equal_range(id); it != end; ++it) it->second->heard = true;
     }
-    StoredRide kept;
-    kept.id = id;
-    kept.player = player;
-    kept.score = ride.score;
-    kept.coins = ride.coins;
-    kept.vehicle = ride.vehicle;
-    kept.frames = int64_t(ride.frames);
-    kept.received = received;
-    kept.ranked = !tokenId.empty();
-    kept.replay = ride.text;
-    try {
-        switch (store_.addRide(kept, tokenId)) {
-        case Store::Added::TokenUsed:
-            metrics_.refused("token");
-            return {422, refusal("token", "the ride's token has been used")};
-        case Store::Added::AlreadyKept:
-            if (std::optional<StoredRide> earlier = store_.ride(id)) kept = *earlier;
-            break;
-        case Store::Added::Added:
-            metrics_.accepted();
-            topOf(-1, 0);  // the boards' copies are out of date
-            break;
-        }
-        return {201, acceptedBody(kept)};
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "lanehop-server: ride %s not kept: %s\n", id.c_str(), e.what());
-        return {503, json{{"error", "the ride could not be kept: send it again later"}}.dump()};
-    }
-}
-
-void Api::finish(const std::string& id, const Verdict& verdict, int status, const std::string& body) {
-    {
-        std::lock_guard<std::mutex> lock(outcomesMutex_);
-        Outcome& o = outcomes_[id];
-        o.done = true;
-        o.verdict = verdict;
-        o.status = status;
-        o.body = body;
-        // A ride that could not be kept leaves no trace: it may be sent again.
-        if (status == 503) outcomes_.erase(id);
-        while (outcomeOrder_.size() > kMostOutcomes) {
-            auto old = outcomes_.find(outcomeOrder_.front());
-            if (old != outcomes_.end() && !old->second.done) break;
-            if (old != outcomes_.end()) outcomes_.erase(old);
-            outcomeOrder_.pop_front();
-        }
-    }
-    outcomeMade_.notify_all();
+    heard_.notify_all();
 }
 
 void Api::rideStatus(const httplib::Request& req, httplib::Response& res) {
@@ -204,14 +159,10 @@ void Api::rideStatus(const httplib::Request& req, httplib::Response& res) {
         body["status"] = "accepted";
         return answerJson(res, 200, body);
     }
-    std::lock_guard<std::mutex> lock(outcomesMutex_);
-    const auto it = outcomes_.find(id);
-    if (it == outcomes_.end()) return answerError(res, 404, "no such ride");
-    if (!it->second.done) return answerJson(res, 200, {{"id", id}, {"status", "pending"}});
-    json body = json::parse(it->second.body);
-    body["id"] = id;
-    body["status"] = it->second.status == 201 ? "accepted" : "refused";
-    answerJson(res, 200, body);
+    const std::optional<RideCheck> check = store_.latestCheck(id);
+    if (!check) return answerError(res, 404, "no such ride");
+    if (check->state != RideCheck::State::Refused) return answerJson(res, 200, {{"id", id}, {"status", "pending"}});
+    answerJson(res, 200, {{"id", id}, {"status", "refused"}, {"error", check->error}, {"reason", check->reason}});
 }
 
 void Api::getRide(const httplib::Request& req, httplib::Response& res) {

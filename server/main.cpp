@@ -15,8 +15,10 @@
 #include "server/api.h"
 #include "server/crypto.h"
 #include "server/server_options.h"
+#include "server/postgres_database.h"
 #include "server/site_files.h"
-#include "server/sqlite_store.h"
+#include "server/ride_claimer.h"
+#include "server/sql_store.h"
 #include "server/verifier_pool.h"
 #include "server/verifier_process.h"
 
@@ -84,7 +86,9 @@ int main(int argc, char** argv) {
 
     std::string error;
     if (options.db.empty()) options.db = server::defaultDatabasePath();
-    std::unique_ptr<server::SqliteStore> store = server::SqliteStore::open(options.db, error);
+    // PostgreSQL: connections enough for the HTTP threads' share that is
+    // at the database at once, far below its usual hundred for a few servers.
+    std::unique_ptr<server::SqlStore> store = server::SqlStore::open(options.db, error, 16);
     if (!store) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -96,11 +100,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    const int workers = options.workers > 0 ? options.workers : int(std::max(1u, std::thread::hardware_concurrency()));
+    const int workers = options.workers >= 0 ? options.workers : int(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::string> verifier = {program, "--verifier"};
     if (!options.assets.empty()) verifier.insert(verifier.end(), {"--assets", options.assets});
     server::VerifierPool pool(verifier, workers, size_t(workers) * 8);
-    server::Api api(*store, pool, site);
+    server::Metrics metrics;
+    server::RideClaimer claimer(*store, pool, metrics, std::chrono::seconds(options.lease));
+    server::Api api(*store, claimer, metrics, site);
+    // Rides wait in the store, eight a verifier (at least a few for a
+    // server that only receives).
+    api.setQueueBound(int64_t(std::max(1, workers)) * 8);
+    store->onChange([&claimer] { claimer.wake(); }, [&api](const std::string& id) { api.decided(id); });
 
     httplib::Server http;
     // Bounds on what a client may hold: a body (the largest is a ride),
@@ -130,7 +140,8 @@ int main(int argc, char** argv) {
     }
     deepenBacklog(port);
     std::printf("lanehop-server on http://%s:%d/ (%d verifiers, database %s%s%s)\n", options.host.c_str(), port,
-                workers, options.db.c_str(), site.empty() ? "" : ", site ", options.site.c_str());
+                workers, server::isPostgresUrl(options.db) ? "postgresql" : options.db.c_str(),
+                site.empty() ? "" : ", site ", options.site.c_str());
     std::fflush(stdout);
 
     std::thread stopper([&http, stopSignals] {
@@ -142,5 +153,6 @@ int main(int argc, char** argv) {
     // Stopped some other way (the listener failed): end the waiting thread.
     kill(getpid(), SIGTERM);
     stopper.join();
+    store->onChange({}, {});  // no word reaches the Api or the claimer as they end
     return 0;
 }

@@ -6,18 +6,8 @@
 
 namespace server {
 
-bool SeenSignatures::firstTime(const std::string& signature, int64_t now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    while (!order_.empty() && order_.front().first < now - kSignatureMemory) {
-        seen_.erase(order_.front().second);
-        order_.pop_front();
-    }
-    if (!seen_.insert(signature).second) return false;
-    order_.emplace_back(now, signature);
-    return true;
-}
-
-SignatureCheck checkSignature(const SignedRequest& request, int64_t now, SeenSignatures* seen) {
+SignatureCheck checkSignature(const SignedRequest& request, int64_t now,
+                              const std::function<bool(const std::string&)>& firstTime) {
     SignatureCheck check;
     std::string key, signature;
     if (request.key.empty() || request.time.empty() || request.signature.empty()) {
@@ -47,7 +37,7 @@ SignatureCheck checkSignature(const SignedRequest& request, int64_t now, SeenSig
         check.error = "the signature does not match the request";
         return check;
     }
-    if (seen && !seen->firstTime(signature, now)) {
+    if (firstTime && !firstTime(toHex(signature))) {  // the bytes, whatever their base64 spelling
         check.error = "this request was already received";
         return check;
     }

@@ -7,10 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <mutex>
+#include <functional>
 #include <string>
-#include <unordered_set>
 
 namespace server {
 
@@ -22,19 +20,6 @@ struct SignedRequest {
     std::string key, time, signature;  // the three headers as sent
 };
 
-// The signatures seen lately, forgotten after kSignatureMemory; their
-// number is bounded by what the rate limits let in.
-class SeenSignatures {
-public:
-    // False when `signature` was seen within the memory; else remembers it.
-    bool firstTime(const std::string& signature, int64_t now);
-
-private:
-    std::mutex mutex_;
-    std::deque<std::pair<int64_t, std::string>> order_;
-    std::unordered_set<std::string> seen_;
-};
-
 struct SignatureCheck {
     bool ok = false;
     std::string error;   // for the 401 answer
@@ -42,7 +27,11 @@ struct SignatureCheck {
     std::string keyText; // ... as its base64
 };
 
-// `seen` may be null (the check of a request's form alone, for the fuzzer).
-SignatureCheck checkSignature(const SignedRequest& request, int64_t now, SeenSignatures* seen);
+// `firstTime(signature)`: false when the signature was seen within
+// kSignatureMemory, else it remembers it (the store does, for every server
+// on the database). Empty: the check of a request's form alone, for the
+// fuzzer.
+SignatureCheck checkSignature(const SignedRequest& request, int64_t now,
+                              const std::function<bool(const std::string&)>& firstTime);
 
 }  // namespace server

@@ -51,7 +51,7 @@ ServerParse parseServerOptions(const std::vector<std::string>& args) {
         } else if (flag == "--verifier") {
             o.verifier = true;
         } else if (flag == "--host" || flag == "--port" || flag == "--db" || flag == "--site" || flag == "--workers" ||
-                   flag == "--assets") {
+                   flag == "--assets" || flag == "--lease") {
             if (!take()) return fail(flag + " needs a value");
             if (flag == "--host") {
                 if (value.empty()) return fail("--host needs an address");
@@ -59,7 +59,9 @@ ServerParse parseServerOptions(const std::vector<std::string>& args) {
             } else if (flag == "--port") {
                 if (!parseInt(value, 0, 65535, o.port)) return fail("--port takes 0 to 65535, not '" + value + "'");
             } else if (flag == "--workers") {
-                if (!parseInt(value, 1, 256, o.workers)) return fail("--workers takes 1 to 256, not '" + value + "'");
+                if (!parseInt(value, 0, 256, o.workers)) return fail("--workers takes 0 to 256, not '" + value + "'");
+            } else if (flag == "--lease") {
+                if (!parseInt(value, 1, 3600, o.lease)) return fail("--lease takes 1 to 3600 seconds, not '" + value + "'");
             } else if (value.empty()) {
                 return fail(flag + " needs a value");
             } else if (flag == "--db") {
@@ -73,6 +75,8 @@ ServerParse parseServerOptions(const std::vector<std::string>& args) {
             return fail("unknown option '" + args[i] + "'");
         }
     }
+    if (o.workers == 0 && !o.verifier && o.db.rfind("postgresql://", 0) != 0 && o.db.rfind("postgres://", 0) != 0)
+        return fail("--workers 0 needs a PostgreSQL database (--db postgresql://...) that other servers verify for");
     return result;
 }
 
@@ -81,9 +85,12 @@ std::string serverHelpText() {
            "The world's board of Lanehop rides: a ride is ranked once the server has replayed it.\n"
            "  --host ADDRESS   listen on this address (default 127.0.0.1)\n"
            "  --port N         listen on this port (default 8080; 0: any free port, printed)\n"
-           "  --db FILE        the SQLite database (default ~/.local/share/lanehop/lanehop-server.db)\n"
+           "  --db FILE|URL    the SQLite database (default ~/.local/share/lanehop/lanehop-server.db),\n"
+           "                   or a PostgreSQL one shared by many servers: postgresql://...\n"
            "  --site DIR       the browser build to serve (default the build's own build-web/site when present)\n"
-           "  --workers N      ride verifiers, one process each (default the number of cores)\n"
+           "  --workers N      ride verifiers, one process each (default the number of cores;\n"
+           "                   0 with PostgreSQL: this server only receives, others verify)\n"
+           "  --lease S        seconds a ride being verified is held without word from its server (default 30)\n"
            "  --assets DIR     the game's package for the verifiers (default the baked one)\n"
            "  --help           this text\n";
 }

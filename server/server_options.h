@@ -11,9 +11,10 @@ namespace server {
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8080;
-    std::string db;          // empty: lanehop-server.db in the user's data folder
+    std::string db;          // a file (SQLite) or postgresql://...; empty: lanehop-server.db in the user's data folder
     std::string site;        // empty: the build's own site folder when present
-    int workers = 0;         // verifiers; 0: the number of cores
+    int workers = -1;        // verifiers; -1: the number of cores; 0 (PostgreSQL only): other servers verify
+    int lease = 30;          // seconds a claimed ride is held for its verifier without word from it
     std::string assets;      // the game's package for the verifiers (empty: the baked one)
     bool help = false;
     bool verifier = false;   // not for people: the process is one of the verifiers

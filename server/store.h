@@ -1,10 +1,12 @@
 // Store: everything the server keeps, behind one interface so the HTTP
-// layer knows no database. SQLite (sqlite_store.h) is the embedded one.
-// Every call is safe from any thread. Times are Unix milliseconds.
+// layer knows no database. SqlStore (sql_store.h) keeps it in SQLite or
+// PostgreSQL. Every call is safe from any thread; a call the database
+// cannot answer throws SqlError. Times are Unix milliseconds.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,11 +31,32 @@ struct StoredRide {
     std::string replay;
 };
 
+// A ride sent to be checked, with what its sender claims of it: pending
+// until a verifier (of any server on the database) has replayed it, then
+// accepted (and kept as a StoredRide) or refused with a reason.
+struct RideCheck {
+    enum class State { Pending, Accepted, Refused };
+    std::string id;        // the ride's id
+    int score = 0, coins = 0, vehicle = 0;
+    int64_t frames = 0;
+    std::string player, tokenId;  // tokenId empty: unranked
+    int64_t received = 0;
+    std::string replay;    // kept while pending
+    State state = State::Pending;
+    std::string reason, error;  // refused: why
+};
+
 struct BoardRow {
     int rank = 0;
     std::string name, player, id;
     int score = 0, vehicle = 0;
     int64_t received = 0;
+};
+
+// A board: "day", "week" or "all", and when it began.
+struct Period {
+    std::string name;
+    int64_t start = 0;
 };
 
 enum class NameOutcome { Set, Taken };
@@ -44,6 +67,10 @@ public:
 
     // A secret of the server's, made at the first start and kept.
     virtual std::string secret(const std::string& name, size_t bytes) = 0;
+
+    // False when `signature` was seen in the last `memoryMs`; else it is
+    // remembered (by every server on the database, across restarts).
+    virtual bool firstSighting(const std::string& signature, int64_t now, int64_t memoryMs) = 0;
 
     // Sets the player's name (and makes the player); Taken when another
     // player has the same folded name.
@@ -56,21 +83,45 @@ public:
     virtual void addToken(const RideToken& token) = 0;
     virtual std::optional<RideToken> token(const std::string& id) = 0;
 
-    // Keeps an accepted ride (durably, before returning) and marks its
-    // token (if any) used by it. Nothing changes unless it is Added.
-    enum class Added { Added, AlreadyKept, TokenUsed };
-    virtual Added addRide(const StoredRide& ride, const std::string& tokenId) = 0;
+    // --- Rides being checked.
+    // Keeps a new check (durably) unless one of the same ride with the same
+    // claims is known (a check refused for the verifiers' own trouble is
+    // made pending again); either way the one kept.
+    virtual RideCheck addCheck(const RideCheck& check) = 0;
+    // The check of this ride with these claims, if any.
+    virtual std::optional<RideCheck> check(const std::string& id, int score, int coins, int64_t frames) = 0;
+    // The latest check of the ride, whatever its claims.
+    virtual std::optional<RideCheck> latestCheck(const std::string& id) = 0;
+    virtual int64_t pendingCount() = 0;
+    // Takes the oldest pending check no one holds (or whose holder's lease
+    // ran out) for `owner`, until `leaseUntil`.
+    virtual std::optional<RideCheck> claimCheck(const std::string& owner, int64_t now, int64_t leaseUntil) = 0;
+    // Holds the owner's checks until `leaseUntil`.
+    virtual void renewLeases(const std::string& owner, int64_t leaseUntil) = 0;
+    // The verifier's verdict on a claimed check. Accepted: the ride is kept
+    // and ranked (its token marked used by it) in the same transaction;
+    // when the token has been used meanwhile, it is refused instead.
+    // Nothing changes (LeaseLost) when `owner` no longer holds the check.
+    enum class Decided { Accepted, Refused, LeaseLost };
+    virtual Decided decide(const RideCheck& check, const std::string& owner, bool accept, const std::string& reason,
+                           const std::string& error) = 0;
+    // Calls `pending()` when a check is added and `decided(id)` when one is
+    // decided, by this process or (when the database is shared) another;
+    // `decided("")`: any may have been. Empty functions: no more calls
+    // (once this returns).
+    virtual void onChange(std::function<void()> pending, std::function<void(const std::string&)> decided) = 0;
+
     virtual std::optional<StoredRide> ride(const std::string& id) = 0;
 
-    // Each player's best ranked ride received at or after `since`, best
-    // first (ties to the earlier ride), from `offset`, at most `limit`.
-    virtual std::vector<BoardRow> board(int64_t since, int offset, int limit) = 0;
-    // The rank on that board a ride of `score` received at `received` by
-    // `player` takes, against every other player's best.
-    virtual int rankOf(int64_t since, const std::string& player, int score, int64_t received,
+    // Each player's best ranked ride of the period, best first (ties to the
+    // earlier ride), from `offset`, at most `limit`.
+    virtual std::vector<BoardRow> board(const Period& period, int offset, int limit) = 0;
+    // The rank a ride of `score` received at `received` by `player` takes
+    // on the period's board, against every other player's best.
+    virtual int rankOf(const Period& period, const std::string& player, int score, int64_t received,
                        const std::string& id) = 0;
-    // The player's best ranked ride since `since`.
-    virtual std::optional<StoredRide> bestOf(const std::string& player, int64_t since) = 0;
+    // The player's best ranked ride of the period.
+    virtual std::optional<StoredRide> bestOf(const std::string& player, const Period& period) = 0;
 
     virtual void addFeedback(const std::string& player, const std::string& text, int64_t now) = 0;
 

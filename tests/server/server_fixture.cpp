@@ -112,6 +112,21 @@ int ServerProcess::stop(int signal) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+std::vector<int> ServerProcess::verifiers(size_t count) const {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        std::vector<int> children;
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+            std::ifstream list(task.path() / "children");
+            int child;
+            while (list >> child) children.push_back(child);
+        }
+        if (children.size() >= count || std::chrono::steady_clock::now() > giveUp) return children;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 httplib::Client ServerProcess::client() const {
     httplib::Client c("127.0.0.1", port_);
     c.set_read_timeout(60, 0);
@@ -176,6 +191,15 @@ std::string withToken(const std::string& replay, const std::string& token) {
     const size_t random = replay.find("\nrandom ");
     const size_t after = replay.find('\n', random + 1);
     return replay.substr(0, after + 1) + "token " + token + "\n" + replay.substr(after + 1);
+}
+
+std::string rideId(const std::string& replay) {
+    unsigned char hash[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(replay.data()), replay.size());
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : hash) hex += {digits[b >> 4], digits[b & 15]};
+    return hex;
 }
 
 std::string rideBody(const std::string& replay, int score, int coins, uint64_t frames) {

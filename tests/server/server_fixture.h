@@ -28,7 +28,10 @@ public:
     explicit ServerProcess(const std::string& db, std::vector<std::string> extra = {});
     ~ServerProcess();  // SIGTERM, then waits
     int port() const { return port_; }
+    int pid() const { return pid_; }
     bool running() const { return pid_ > 0; }
+    // Its verifier processes, once there are `count` of them.
+    std::vector<int> verifiers(size_t count) const;
     // Sends `signal` and waits for the end; the exit status (or 128 + signal).
     int stop(int signal);
     httplib::Client client() const;
@@ -65,6 +68,8 @@ struct RecordedRide {
 RecordedRide recordRide(std::array<uint16_t, 3> random, const std::vector<std::string>& touches = {});
 // The ride's replay with a `token` line after its random line.
 std::string withToken(const std::string& replay, const std::string& token);
+// A ride's id: the SHA-256 of its replay, in hex.
+std::string rideId(const std::string& replay);
 // The body of POST /api/v1/rides.
 std::string rideBody(const std::string& replay, int score, int coins, uint64_t frames);
 std::string rideBody(const RecordedRide& ride);
