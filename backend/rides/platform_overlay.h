@@ -10,10 +10,14 @@
 // what a touch did; DesktopServices decides what follows.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "backend/rides/board_panel.h"
+#include "backend/rides/overlay_parts.h"
 #include "backend/rides/ride_board.h"
+#include "backend/rides/text_form.h"
 #include "engine/base/ref.h"
 #include "engine/base/types.h"
 
@@ -35,20 +39,37 @@ public:
     void showProgress(float fraction);  // 0..1
     void hideProgress();
     bool progressShown() const;
-    void showReplayMark(bool shown);
+    // `rider`: the name of the world's player whose ride it is (none: the
+    // player's own).
+    void showReplayMark(bool shown, const std::string& rider = "");
     // The board, top first; watchable[i]: row i has a replay to play.
     void showBoard(const std::vector<BoardRow>& rows, const std::vector<bool>& watchable);
+    // The board with its two pages, `page` shown (drawn again from scratch).
+    void showPagedBoard(BoardPanel::Page page, const std::vector<BoardRow>& rows, const std::vector<bool>& watchable,
+                        const WorldPageView& world);
     void hideBoard();
     bool boardShown() const;
+    const BoardPanel* board() const { return board_.get(); }
+    // A form over everything else (the board stays under it).
+    void showForm(const FormView& view);
+    void hideForm();
+    bool formShown() const { return form_ != nullptr; }
+    TextForm* form() { return form_.get(); }
     // One frame has passed: the notice's time, and where the bands sit.
     void tick();
 
-    enum class Control { None, Cancel, Close, Watch, Board };
+    using Control = OverlayControl;
     // A touch begins at `at` (design points): what it is on (None: not the
     // overlay's); a button shows its pressed look.
     Control press(engine::Vec2 at);
+    // The touch that pressed moves to `at`. On the WORLD page's rows (a
+    // WATCH among them) a move of more than a few points up or down is a
+    // swipe: true, with how many rows it has moved the list since the touch
+    // began (up: positive); the press is no press any more.
+    bool drag(engine::Vec2 at, int& rows);
     // The touch that pressed ends at `at`: the control it was pressed on
-    // when it is lifted over it (row: the row of a Watch), else None.
+    // when it is lifted over it (row: the row of a Watch, the number of a
+    // Period), else None (a swipe ends as None).
     Control release(engine::Vec2 at, int& row);
 
     // Where things are (design points): the close button, row i's WATCH
@@ -60,14 +81,10 @@ public:
     engine::Rect progressBox() const;
     const std::string& noticeTitle() const { return noticeTitle_; }
     const std::string& noticeDetail() const { return noticeDetail_; }
+    const std::string& replayRider() const { return replayRider_; }
 
 private:
-    struct Button {
-        engine::Sprite* sprite = nullptr;
-        engine::Sprite* pressedSprite = nullptr;  // none: the button darkens while pressed
-    };
     void showPressed(Control control, int row, bool pressed);
-    Button* button(Control control, int row);
     void placeBands();
 
     engine::RefPtr<engine::Node> root_;
@@ -78,14 +95,19 @@ private:
     engine::Sprite* progressFill_ = nullptr;
     engine::Rect progressFillRect_;
     engine::Label* progressLabel_ = nullptr;
-    Button cancel_;
+    OverlayButton cancel_;
     engine::Node* replayMark_ = nullptr;
-    engine::Node* board_ = nullptr;
-    Button close_;
-    std::vector<Button> watch_;  // by row; no sprite: no WATCH
+    engine::Node* replayPlain_ = nullptr;  // the mark's two kinds: the player's ride,
+    engine::Node* replayNamed_ = nullptr;  // and a world ride with its rider's name
+    engine::Label* replayRiderLabel_ = nullptr;
+    std::string replayRider_;
+    std::unique_ptr<BoardPanel> board_;
+    std::unique_ptr<TextForm> form_;
     std::vector<engine::Rect> controls_;  // the screen's buttons, kept between frames
     Control pressed_ = Control::None;
     int pressedRow_ = -1;
+    engine::Vec2 pressedAt_;
+    bool dragging_ = false;
     int noticeFrames_ = 0;
     std::string noticeTitle_, noticeDetail_;
 };

@@ -73,6 +73,20 @@ void RideServices::setWorld(std::unique_ptr<world::WorldService> world) {
     world_ = world ? std::move(world) : std::make_unique<world::OfflineWorld>();
 }
 
+WorldScreens& RideServices::screens() {
+    if (!screens_) {
+        screens_ = std::make_unique<WorldScreens>([this]() -> PlatformOverlay& { return overlay(); },
+                                                  [this]() -> world::WorldService& { return *world_; });
+        screens_->setTextInput(textInput_);
+    }
+    return *screens_;
+}
+
+void RideServices::setTextInput(backend::TextInput* input) {
+    textInput_ = input;
+    if (screens_) screens_->setTextInput(input);
+}
+
 // With a server's token at hand, every scene is made from its random state
 // (a scene does not say it is a ride before it is made): the ride made next
 // starts from the server's dice, and its replay carries the token. Without
@@ -144,7 +158,11 @@ void RideServices::showBoard() {
         if (!ok && !row.replayFile.empty()) engine::logError("board", "no WATCH for the ride of %d: %s", row.score, why.c_str());
         watchable.push_back(ok);
     }
-    overlay().showBoard(board_.rows(), watchable);
+    screens().openBoard(board_.rows(), watchable);
+}
+
+void RideServices::showFeedbackForm() {
+    if (!watch_) screens().openFeedback();
 }
 
 // What a full disk may take for the save, most expendable first: the last
@@ -181,6 +199,12 @@ void RideServices::beforeFrame(uint64_t frame) {
     recorder_.setFrame(frame);
     if (overlay_) overlay_->tick();
     tick();
+    if (screens_ && !watch_) {
+        screens_->tick();
+        Replay ride;
+        std::string rider;
+        if (screens_->takeWatch(ride, rider)) watch(std::move(ride), rider);
+    }
     if (!watch_) {
         noteRideOnScreen();
         return;
@@ -217,22 +241,33 @@ bool RideServices::takes(const engine::InputEvent& event) {
         return true;
     }
     if (!overlay_) return false;
-    if (event.kind == Kind::KeyPressed) return overlay().boardShown();
+    // The board and a form take every key, so that no screen under them moves.
+    const bool covered = overlay().boardShown() || overlay().formShown();
+    if (event.kind == Kind::KeyPressed) {
+        if (covered) screens().key(event.key);
+        return covered;
+    }
     if (began) {
         if (overlay().press(event.at) == PlatformOverlay::Control::None) return false;
         takenTouches_.insert(event.touchId);
         return true;
     }
-    if (takenTouches_.count(event.touchId) == 0) return overlay().boardShown();
+    if (takenTouches_.count(event.touchId) == 0) return covered;
+    if (event.kind == Kind::TouchMoved) {
+        int rows = 0;
+        if (overlay().drag(event.at, rows)) screens().swipe(rows);
+        return true;
+    }
     if (event.kind != Kind::TouchEnded) return true;
     takenTouches_.erase(event.touchId);
     int row = -1;
-    switch (overlay().release(event.at, row)) {
+    const PlatformOverlay::Control control = overlay().release(event.at, row);
+    if (screens().control(control, row)) return true;
+    switch (control) {
     case PlatformOverlay::Control::Cancel: cancelVideo(); break;
-    case PlatformOverlay::Control::Close: overlay().hideBoard(); break;
+    case PlatformOverlay::Control::Close: screens().closeBoard(); break;
     case PlatformOverlay::Control::Watch: watch(size_t(row)); break;
-    case PlatformOverlay::Control::None:
-    case PlatformOverlay::Control::Board: break;
+    default: break;
     }
     return true;
 }
@@ -242,8 +277,9 @@ bool RideServices::escape() {
         endWatch();
         return true;
     }
+    if (screens_ && screens_->escape()) return true;
     if (!overlay_ || !overlay_->boardShown()) return false;
-    overlay_->hideBoard();
+    screens().closeBoard();
     return true;
 }
 
@@ -251,13 +287,20 @@ bool RideServices::escape() {
 // picture) from its own random state; the player's are put back after.
 void RideServices::watch(size_t row) {
     if (row >= board_.rows().size()) return;
-    auto w = std::make_unique<Watch>();
+    Replay replay;
     std::string why;
-    if (!board_.replayOf(board_.rows()[row], w->replay, why)) {
+    if (!board_.replayOf(board_.rows()[row], replay, why)) {
         engine::logError("board", "cannot play that ride: %s", why.c_str());
         overlay().showNotice("CANNOT PLAY THAT RIDE", why);
         return;
     }
+    watch(std::move(replay), "");
+}
+
+// `rider`: the world's player whose ride it is (empty: the player's own).
+void RideServices::watch(Replay replay, const std::string& rider) {
+    auto w = std::make_unique<Watch>();
+    w->replay = std::move(replay);
     std::string error;
     std::string save;
     for (const std::string& line : w->replay.savedState) save += line + "\n";
@@ -281,7 +324,7 @@ void RideServices::watch(size_t row) {
     watch_ = std::move(w);
 
     overlay().hideBoard();
-    overlay().showReplayMark(true);
+    overlay().showReplayMark(true, rider);
     engine::FileUtils::get().setWritablePath(watch_->scratch.path());  // the store follows the folder
     engine::FileUtils::get().setCachePath(watch_->scratch.path());     // and its crash picture stays out of the player's
     if (watch_->replay.hasRandomState) setRandomState(watch_->replay.randomState);

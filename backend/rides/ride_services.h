@@ -5,7 +5,10 @@
 //   - the board of best rides (ride_board.h), opened by the trophy buttons
 //     as an overlay panel; WATCH plays a row's ride in the game with the
 //     "REPLAY" mark (touches go to the replay only; any tap or key comes
-//     back to the screen the board was opened on, with the board open).
+//     back to the screen the board was opened on, with the board open);
+//   - with a server, the board's WORLD page, WATCH of the world's rides,
+//     the player's name and the results screen's feedback form
+//     (world_screens.h), through the world's service (world()).
 // SHARE VIDEO and SHARE SCREENSHOT are the host's: the desktop makes files
 // in the user's folders (desktop_services.h), the browser hands them to the
 // page (web_services.h). Installed for as long as it lives; the overlay
@@ -22,6 +25,7 @@
 #include "backend/rides/random_source.h"
 #include "backend/rides/ride_board.h"
 #include "backend/rides/ride_recorder.h"
+#include "backend/rides/world_screens.h"
 #include "backend/world/world_service.h"
 #include "engine/context/engine.h"
 #include "engine/context/platform_services.h"
@@ -41,6 +45,9 @@ public:
     // The world's board (an OfflineWorld until the host sets its own).
     world::WorldService& world() { return *world_; }
     void setWorld(std::unique_ptr<world::WorldService> world);
+    WorldScreens& screens();
+    // The host's typing for the forms (none: nothing is typed into them).
+    void setTextInput(backend::TextInput* input);
     bool watching() const { return watch_ != nullptr; }
 
     // Before every frame: the frame's number, the host's own tick(), the
@@ -48,7 +55,7 @@ public:
     void beforeFrame(uint64_t frame);
     // The input queue's filter: true for what the overlay takes.
     bool takes(const engine::InputEvent& event);
-    // Esc: ends a replay or closes the board; false when neither is open.
+    // Esc: ends a replay, closes a form or the board; false when none is open.
     bool escape();
 
     void sceneMade() override;
@@ -56,6 +63,7 @@ public:
     void stopRecording() override;
     void submitScore(int score) override;
     void showBoard() override;
+    void showFeedbackForm() override;
 
 protected:
     // Once a frame, before the frame's touches.
@@ -77,6 +85,7 @@ private:
     };
     void addPendingBest();
     void watch(size_t row);
+    void watch(Replay replay, const std::string& rider);
     void endWatch();
     void restorePlayer(Watch& watch);
     void deliverWatchedTouches();
@@ -88,6 +97,8 @@ private:
     RideRecorder recorder_;
     RideBoard board_;
     std::unique_ptr<PlatformOverlay> overlay_;
+    std::unique_ptr<WorldScreens> screens_;
+    backend::TextInput* textInput_ = nullptr;
     std::unique_ptr<world::WorldService> world_;
     std::unique_ptr<Watch> watch_;
     std::unique_ptr<PendingBest> pendingBest_;

@@ -40,7 +40,10 @@ void Inapp::sendScore(int score) {
     engine::platformServices().submitScore(score);
 }
 
-void Inapp::onFeedbackClick() { tell(Hook::FeedbackClick, 0); }
+void Inapp::onFeedbackClick() {
+    tell(Hook::FeedbackClick, 0);
+    engine::platformServices().showFeedbackForm();
+}
 
 void Inapp::showLeaderboard() {
     tell(Hook::ShowLeaderboard, 0);

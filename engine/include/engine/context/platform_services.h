@@ -1,6 +1,6 @@
 // PlatformServices: what the platform offers a game beyond drawing, sound,
 // touch and storage -- recording the game as it is played, a board of best
-// scores, and sharing pictures and videos. A back-end installs its own;
+// scores, a feedback form, and sharing pictures and videos. A back-end installs its own;
 // without one every call does nothing, so a game runs the same either way.
 //
 // Every call comes from the main thread.
@@ -24,6 +24,8 @@ public:
     virtual void submitScore(int /*score*/) {}
     // The board of best scores, over the game.
     virtual void showBoard() {}
+    // The feedback form, over the game.
+    virtual void showFeedbackForm() {}
     // The last recorded round as a video; the last round's picture.
     virtual void shareVideo() {}
     virtual void shareScreenshot() {}
