@@ -12,6 +12,7 @@
 #include "backend/desktop/frame_input.h"
 #include "backend/desktop/run_main.h"
 #include "backend/desktop/session_start.h"
+#include "backend/sdl/sdl_text_input.h"
 #include "backend/sdl/window_runner.h"
 
 namespace desktop {
@@ -77,6 +78,8 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
     windowOptions.statsLog = options.statsLog;
     DesktopServices* services = nullptr;  // made below, once the save folder is set up
     windowOptions.escapeTaken = [&services] { return services && services->escape(); };
+    backend::SdlTextInput typing;  // the forms' fields; it outlives the services that type into it
+    windowOptions.eventTaken = [&typing](const SDL_Event& event) { return typing.handle(event); };
     backend::WindowRunner runner(windowOptions);
     if (!runner.open()) {
         std::fprintf(stderr,
@@ -91,6 +94,7 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
     }
     DesktopServices platform(dataDir, options.program, options.assetsDir);
     services = &platform;
+    platform.setTextInput(&typing);
     if (!runner.launch(game.createApp)) {
         std::fprintf(stderr, "lanehop: %s\n", runner.error().c_str());
         return 1;

@@ -171,7 +171,8 @@ void BoardPanel::buildWorld(const WorldPageView& world) {
                            list_.origin.y + (list_.size.height - thumbHeight) * (1 - along));
         panel_->addChild(thumb);
     }
-    engine::Label* standing = makeText(panel_, world.standing, look::kTitleFont, 30, {40, kStandingY}, 0.0f, 2);
+    // In the text font: it may hold the player's name, in any script.
+    engine::Label* standing = makeText(panel_, world.standing, look::kTextFont, 32, {40, kStandingY}, 0.0f, 2);
     standing->setColor(look::kYellow);
     fitWidth(standing, kWatchCentre - 75 - 40 - 12);
     name_ = addOverlayButton(panel_, "overlay_button.png", "overlay_button_pressed.png", "NAME",

@@ -14,6 +14,8 @@
 #include "engine/files/atomic_file.h"
 #include "engine/files/file_utils.h"
 #include "engine/files/file_writer.h"
+#include "engine/render/font_renderer.h"
+#include "backend/common/panel_art.h"
 #include "engine/runner/director.h"
 #include "engine/store/user_default.h"
 #include "menus/home_scene.h"
@@ -46,6 +48,9 @@ RideServices::RideServices(const std::string& dataDir)
       world_(std::make_unique<world::OfflineWorld>()) {
     board_.load();
     board_.removeOrphans();
+    // The world's names in any script (the overlay draws them in its text
+    // font): the letters it lacks come from wider faces of the package.
+    engine::setFallbackFonts(backend::panel::kTextFont, {"DejaVuSans-Bold.ttf", "Unifont.ttf"});
     engine::setPlatformServices(this);
     engine::UserDefault::get().setExpendables([this] { return expendables(); });
 }

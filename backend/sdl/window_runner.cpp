@@ -282,6 +282,7 @@ void WindowRunner::Impl::handle(const SDL_Event& event) {
     default:
         break;
     }
+    if (options.eventTaken && options.eventTaken(event)) return;
     engine::View* view = director().getOpenGLView();
     if (!view) return;
     const size_t before = pending.size();

@@ -39,6 +39,8 @@ class Application;
 class AudioDevice;
 }
 
+union SDL_Event;
+
 namespace backend {
 
 class WindowRunner {
@@ -54,6 +56,10 @@ public:
         // the platform's overlay used it (closing a panel, ending a replay);
         // otherwise Esc pauses.
         std::function<bool()> escapeTaken;
+        // Sees every SDL event of the window's input first: true when it
+        // took it (a text field typing), so neither the game nor the
+        // window's keys hear it.
+        std::function<bool(const SDL_Event&)> eventTaken;
         // The page sizes the window (the browser's canvas): it is neither
         // sized nor placed here.
         bool sizedByPage = false;

@@ -4,6 +4,7 @@
 // row lit and their rank shown outside the top 50, what an offline page
 // says and keeps, WATCH of a world ride with its rider's name, the rules of
 // a name's field, and feedback sent or kept.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "backend/common/text_input.h"
 #include "backend/rides/ride_services.h"
 #include "backend/world/memory_world.h"
+#include "engine/render/font_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/layer_color.h"
 #include "menu_fixture.h"
@@ -290,6 +292,35 @@ TEST_F(WorldScreensTest, ThePlayersRowIsLitAndTheirRankShownOutsideTheTopFifty) 
 
 // Offline the page says so in one line and keeps the rows it last had; a
 // page never fetched says that.
+// Names of any script, up to the rule's 16 letters, fit their room on a
+// row: none runs into its WATCH.
+TEST_F(WorldScreensTest, NamesOfAnyScriptFitTheirRows) {
+    const char* names[] = {"Zoë Łukasz", "Ζωή", "Ирина", "张伟", "さくら", "김민준", "אורי", "Nguyễn Văn",
+                           "राज", "WWWWWWWWWWWWWWWW"};
+    std::vector<WorldRow> rows = topRows(10, 4);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].name = names[i];
+    openWorld();
+    world->answerBoard(Period::Day, rows, &rows[3], std::time(nullptr));
+    frame();
+    look("world_scripts");
+    std::vector<engine::Label*> labels;
+    std::function<void(engine::Node*)> collect = [&](engine::Node* node) {
+        for (const auto& child : node->getChildren()) {
+            if (auto* label = dynamic_cast<engine::Label*>(child.get())) labels.push_back(label);
+            collect(child.get());
+        }
+    };
+    collect(engine::Director::get().getOverlay());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        auto label = std::find_if(labels.begin(), labels.end(), [&](engine::Label* l) { return l->getString() == names[i]; });
+        ASSERT_NE(label, labels.end());
+        const engine::Rect box = desktop::worldBox(*label);
+        EXPECT_GT(box.size.width, 10);
+        EXPECT_LT(box.maxX(), services->overlay().watchButton(i).minX()) << "it runs into its WATCH";
+    }
+}
+
 TEST_F(WorldScreensTest, OfflineItSaysSoAndShowsWhatItLastFetched) {
     openWorld();
     world->answerBoard(Period::Day, topRows(12), nullptr, std::time(nullptr));
@@ -486,6 +517,53 @@ TEST_F(WorldScreensTest, OnlyTheResultsScreensFeedbackOpensTheForm) {
     results->onFeedbackClick();
     frame();
     EXPECT_TRUE(services->overlay().formShown());
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of a text drawn by the engine's font renderer.
+std::vector<uint8_t> pixelsOf(SDL_Surface* picture) {
+    std::vector<uint8_t> out;
+    if (!picture) return out;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+    for (int y = 0; argb && y < argb->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch;
+        out.insert(out.end(), row, row + argb->w * 4);
+    }
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(picture);
+    return out;
+}
+
+class NameFontsTest : public menutest::MenuTest {
+protected:
+    void TearDown() override { engine::setFallbackFonts("FavoritCondC.ttf", {}); }
+};
+
+// A name in a script the text font lacks is drawn with the fallback's own
+// letters; a text the font has is drawn exactly as without fallbacks.
+TEST_F(NameFontsTest, LettersTheFontLacksComeFromTheWideFaces) {
+    engine::setFallbackFonts("FavoritCondC.ttf", {});  // as a game without the services draws
+    const std::vector<uint8_t> asciiBefore = pixelsOf(engine::renderText("Rider-1234", "FavoritCondC.ttf", 28));
+    const std::vector<uint8_t> hanAlone = pixelsOf(engine::renderText("张伟", "Unifont.ttf", 28));
+    const std::vector<uint8_t> hanWithout = pixelsOf(engine::renderText("张伟", "FavoritCondC.ttf", 28));
+    engine::setFallbackFonts("FavoritCondC.ttf", {"DejaVuSans-Bold.ttf", "Unifont.ttf"});
+    EXPECT_EQ(pixelsOf(engine::renderText("Rider-1234", "FavoritCondC.ttf", 28)), asciiBefore);
+    const std::vector<uint8_t> han = pixelsOf(engine::renderText("张伟", "FavoritCondC.ttf", 28));
+    EXPECT_NE(han, hanWithout) << "not the font's missing boxes";
+    EXPECT_EQ(han.size(), hanAlone.size());
+    SDL_Surface* mixed = engine::renderText("Ζωή 张", "FavoritCondC.ttf", 28);
+    ASSERT_NE(mixed, nullptr);
+    SDL_Surface* greek = engine::renderText("Ζωή ", "FavoritCondC.ttf", 28);  // the text font has Greek
+    SDL_Surface* one = engine::renderText("张", "Unifont.ttf", 28);
+    ASSERT_TRUE(greek && one);
+    EXPECT_EQ(mixed->w, greek->w + one->w) << "Greek from the text font, the Han letter from Unifont, side by side";
+    SDL_FreeSurface(mixed);
+    SDL_FreeSurface(greek);
+    SDL_FreeSurface(one);
+    EXPECT_NE(engine::renderOutlinedText("Ирина", "FavoritCondC.ttf", 28, 2, engine::Color4B(43, 35, 80, 255)), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/base/types.h"
 
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -23,6 +24,13 @@ SDL_Surface* renderOutlinedText(const std::string& text, const std::string& font
 // screen's first text in it, and a screen about to come can have both done
 // beforehand.
 void prepareFont(const std::string& fontFile, float size, const std::string& glyphs);
+// The faces that draw, in this order, the characters `fontFile` lacks (a
+// player's name in any script): a one-line text of such characters is drawn
+// in runs, each in the first face that has its characters, on one
+// baseline. A text the font has every character of is drawn as before. A
+// fallback file that is not there (yet: a browser fetches it later) is
+// passed over quietly. An empty list removes them.
+void setFallbackFonts(const std::string& fontFile, const std::vector<std::string>& fallbacks);
 // Closes every cached font (at shutdown).
 void closeFonts();
 
