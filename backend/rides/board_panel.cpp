@@ -21,7 +21,7 @@ namespace look = backend::panel;
 
 constexpr float kWidth = 640, kHeight = 1136;
 // A title row, then one row per ride.
-constexpr float kBoardWidth = 600, kBoardTitle = 130, kBoardFoot = 28, kRowStep = BoardPanel::kRowStep;
+constexpr float kBoardWidth = 600, kBoardTitle = 130, kBoardFoot = 28;
 constexpr float kRankRight = 66, kScoreLeft = 80, kScoreRoom = 150, kNameLeft = 244, kWatchCentre = 520;
 constexpr float kNameRoomWithWatch = 196, kNameRoom = 326;
 // On WORLD the rows' WATCH leaves room for the list's scroll bar at the edge.
