@@ -33,15 +33,26 @@ std::string inPath(const std::string& key) {
     return out;
 }
 
-class ServerApi : public ::testing::Test {
+class ServerApi : public ::testing::TestWithParam<std::string> {
 protected:
     TempFolder folder;
-    ServerProcess server{folder / "api.db"};
+    TestDatabase database{GetParam(), folder};
+    ServerProcess server{database.db};
+    httplib::Client http = server.client();
+    Player player;
+};
+LANEHOP_ON_BOTH_DATABASES(ServerApi);
+
+// The HTTP layer's own bounds: the same whatever the database.
+class ServerHttp : public ::testing::Test {
+protected:
+    TempFolder folder;
+    ServerProcess server{folder / "http.db"};
     httplib::Client http = server.client();
     Player player;
 };
 
-TEST_F(ServerApi, AWriteWithABadSignatureOrTimeIsRefused) {
+TEST_P(ServerApi, AWriteWithABadSignatureOrTimeIsRefused) {
     const std::string path = "/api/v1/players/me", body = R"({"name":"Ada"})";
     Player other;
     struct Case {
@@ -84,7 +95,7 @@ TEST_F(ServerApi, AWriteWithABadSignatureOrTimeIsRefused) {
     EXPECT_EQ(copy->status, 401);
 }
 
-TEST_F(ServerApi, NamesFollowTheRuleAndAreUniqueAfterCaseFolding) {
+TEST_P(ServerApi, NamesFollowTheRuleAndAreUniqueAfterCaseFolding) {
     struct Case {
         std::string name;
         int status;
@@ -126,7 +137,7 @@ TEST_F(ServerApi, NamesFollowTheRuleAndAreUniqueAfterCaseFolding) {
     EXPECT_EQ(bad->status, 400) << "strict JSON: no field the API does not know";
 }
 
-TEST_F(ServerApi, TheBoardRanksEachPlayersBestOnceTiesToTheEarlierRide) {
+TEST_P(ServerApi, TheBoardRanksEachPlayersBestOnceTiesToTheEarlierRide) {
     const RecordedRide high = recordRide({0, 0, 0}, {"260 began 1 160 568", "261 ended 1 160 568"});
     Player a, b, c;
     for (auto [who, name] : {std::pair{&a, "A"}, {&b, "B"}, {&c, "C"}})
@@ -222,7 +233,7 @@ int connectTo(int port) {
     return fd;
 }
 
-TEST_F(ServerApi, OversizedBodiesAndSlowClientsAreTurnedAway) {
+TEST_F(ServerHttp, OversizedBodiesAndSlowClientsAreTurnedAway) {
     const std::string huge(400 * 1024, 'x');
     auto big = player.post(http, "/api/v1/rides", huge);
     ASSERT_TRUE(big);
@@ -263,9 +274,13 @@ TEST_F(ServerApi, OversizedBodiesAndSlowClientsAreTurnedAway) {
     }
 }
 
-TEST(ServerQueue, AFullVerifyQueueAnswers503WithRetryAfter) {
+class ServerQueue : public ::testing::TestWithParam<std::string> {};
+LANEHOP_ON_BOTH_DATABASES(ServerQueue);
+
+TEST_P(ServerQueue, AFullVerifyQueueAnswers503WithRetryAfter) {
     TempFolder folder;
-    ServerProcess server(folder / "queue.db", {"--workers", "1"});
+    TestDatabase database(GetParam(), folder);
+    ServerProcess server(database.db, {"--workers", "1"});
     const RecordedRide ride = recordRide({0, 0, 0});
     const Player players[4];
     // Forty different rides at once (a comment makes each replay new), from
@@ -293,7 +308,7 @@ TEST(ServerQueue, AFullVerifyQueueAnswers503WithRetryAfter) {
     EXPECT_EQ(statuses[201] + statuses[202] + statuses[503], 40) << seen;
 }
 
-TEST_F(ServerApi, FeedbackHealthMetricsAndUnknownRoutes) {
+TEST_P(ServerApi, FeedbackHealthMetricsAndUnknownRoutes) {
     auto feedback = player.post(http, "/api/v1/feedback", R"({"text":"the rain looks great"})");
     ASSERT_TRUE(feedback);
     EXPECT_EQ(feedback->status, 201);

@@ -1,6 +1,7 @@
 // The server tests' fixture.
 #include "server_fixture.h"
 
+#include <libpq-fe.h>
 #include <signal.h>
 #include <sodium.h>
 #include <sys/wait.h>
@@ -81,6 +82,63 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path, ignored);
 }
 
+std::string postgresAdminUrl() {
+    const char* file = std::getenv("LANEHOP_TEST_POSTGRES_FILE");
+    if (!file || !*file) file = LANEHOP_TEST_POSTGRES_FILE;  // where ctest's cluster writes it
+    std::string url = file ? readAll(file) : "";
+    while (!url.empty() && (url.back() == '\n' || url.back() == ' ')) url.pop_back();
+    if (url.empty())
+        throw std::runtime_error("no PostgreSQL for the tests: ctest starts one (scripts/pg-cluster), "
+                                 "or set LANEHOP_TEST_POSTGRES_FILE");
+    return url;
+}
+
+namespace {
+
+// One statement on the cluster's "postgres" database.
+void administer(const std::string& admin, const std::string& sql) {
+    PGconn* conn = PQconnectdb(admin.c_str());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const std::string why = PQerrorMessage(conn);
+        PQfinish(conn);
+        throw std::runtime_error("PostgreSQL: " + why);
+    }
+    PGresult* r = PQexec(conn, sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const std::string why = PQresultErrorMessage(r);
+    PQclear(r);
+    PQfinish(conn);
+    if (!ok) throw std::runtime_error("PostgreSQL: " + sql + ": " + why);
+}
+
+}  // namespace
+
+TestDatabase::TestDatabase(const std::string& backend, const TempFolder& folder) {
+    if (backend == "sqlite") {
+        db = folder / "test.db";
+        return;
+    }
+    admin_ = postgresAdminUrl();
+    if (sodium_init() < 0) throw std::runtime_error("libsodium");
+    unsigned char bytes[8];
+    randombytes_buf(bytes, sizeof bytes);
+    name_ = "test_";
+    for (unsigned char b : bytes) name_ += "0123456789abcdef"[b >> 4], name_ += "0123456789abcdef"[b & 15];
+    administer(admin_, "CREATE DATABASE " + name_);
+    // postgresql:///postgres?host=... -> postgresql:///NAME?host=...
+    const size_t query = admin_.find('?');
+    db = "postgresql:///" + name_ + (query == std::string::npos ? "" : admin_.substr(query));
+}
+
+TestDatabase::~TestDatabase() {
+    if (name_.empty()) return;
+    try {
+        administer(admin_, "DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+}
+
 ServerProcess::ServerProcess(const std::string& db, std::vector<std::string> extra) {
     std::vector<std::string> command = {LANEHOP_SERVER_BINARY, "--port", "0", "--db", db, "--workers", "2"};
     command.insert(command.end(), extra.begin(), extra.end());
@@ -120,7 +178,12 @@ std::vector<int> ServerProcess::verifiers(size_t count) const {
         for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
             std::ifstream list(task.path() / "children");
             int child;
-            while (list >> child) children.push_back(child);
+            // Only those that have become verifiers: a child between its
+            // fork and its exec is still a copy of the server.
+            while (list >> child)
+                if (readAll("/proc/" + std::to_string(child) + "/cmdline").find(std::string("--verifier\0", 11)) !=
+                    std::string::npos)
+                    children.push_back(child);
         }
         if (children.size() >= count || std::chrono::steady_clock::now() > giveUp) return children;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

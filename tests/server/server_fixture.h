@@ -22,6 +22,31 @@ struct TempFolder {
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
 
+// The database a test's server keeps: for "sqlite" a file in `folder`, for
+// "postgres" a database of its own on the tests' PostgreSQL cluster (made
+// by scripts/pg-cluster; its address in the file $LANEHOP_TEST_POSTGRES_FILE
+// names, by default the one ctest's cluster writes), dropped at the end.
+class TestDatabase {
+public:
+    TestDatabase(const std::string& backend, const TempFolder& folder);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+    std::string db;  // for --db
+
+private:
+    std::string admin_, name_;
+};
+
+// The tests' PostgreSQL cluster's "postgres" database, as a URL.
+std::string postgresAdminUrl();
+
+// A test suite whose tests run on either database (the tests' names end
+// in /sqlite and /postgres).
+#define LANEHOP_ON_BOTH_DATABASES(Suite)                                                      \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(std::string("sqlite"), std::string("postgres")), \
+                             [](const ::testing::TestParamInfo<std::string>& info) { return info.param; })
+
 class ServerProcess {
 public:
     // Starts the server and waits for its line naming the port.
@@ -30,7 +55,8 @@ public:
     int port() const { return port_; }
     int pid() const { return pid_; }
     bool running() const { return pid_ > 0; }
-    // Its verifier processes, once there are `count` of them.
+    // Its verifier processes, once there are `count` of them (running the
+    // verifier's program, not between their fork and exec).
     std::vector<int> verifiers(size_t count) const;
     // Sends `signal` and waits for the end; the exit status (or 128 + signal).
     int stop(int signal);

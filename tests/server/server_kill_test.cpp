@@ -20,9 +20,13 @@ namespace {
 
 using nlohmann::json;
 
-TEST(ServerKill, EveryAcknowledgedRideSurvivesSigkillUnderLoad) {
+class ServerKill : public ::testing::TestWithParam<std::string> {};
+LANEHOP_ON_BOTH_DATABASES(ServerKill);
+
+TEST_P(ServerKill, EveryAcknowledgedRideSurvivesSigkillUnderLoad) {
     TempFolder folder;
-    const std::string db = folder / "kill.db";
+    TestDatabase database(GetParam(), folder);
+    const std::string db = database.db;
     const RecordedRide ride = recordRide({0, 0, 0});
     auto server = std::make_unique<ServerProcess>(db);
     std::atomic<int> port{server->port()};

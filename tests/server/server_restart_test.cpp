@@ -25,9 +25,13 @@ json statusOf(const ServerProcess& server, const std::string& id) {
     return json::parse(answer->body);
 }
 
-TEST(ServerRestart, ASeenSignatureAndARefusedRideAreRememberedAcrossARestart) {
+class ServerRestart : public ::testing::TestWithParam<std::string> {};
+LANEHOP_ON_BOTH_DATABASES(ServerRestart);
+
+TEST_P(ServerRestart, ASeenSignatureAndARefusedRideAreRememberedAcrossARestart) {
     TempFolder folder;
-    const std::string db = folder / "restart.db";
+    TestDatabase database(GetParam(), folder);
+    const std::string db = database.db;
     const RecordedRide ride = recordRide({0, 0, 0});
     Player player;
     const std::string path = "/api/v1/players/me", body = R"({"name":"Ada"})";
@@ -50,7 +54,10 @@ TEST(ServerRestart, ASeenSignatureAndARefusedRideAreRememberedAcrossARestart) {
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->status, 401) << "the very same request, after a restart: " << copy->body;
 
-    auto sentAgain = player.post(http, "/api/v1/rides", forged);
+    // A retry is a new request, with a new time (so a new signature).
+    const int64_t later = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch()).count() + 2;
+    auto sentAgain = player.post(http, "/api/v1/rides", forged, later);
     ASSERT_TRUE(sentAgain);
     EXPECT_EQ(sentAgain->status, 422);
     EXPECT_EQ(json::parse(sentAgain->body)["reason"], "score");
@@ -63,9 +70,10 @@ TEST(ServerRestart, ASeenSignatureAndARefusedRideAreRememberedAcrossARestart) {
     EXPECT_EQ(honest->status, 201) << honest->body;
 }
 
-TEST(ServerRestart, ARideWaitingForItsVerifierWhenTheServerIsKilledIsVerifiedAfterTheRestart) {
+TEST_P(ServerRestart, ARideWaitingForItsVerifierWhenTheServerIsKilledIsVerifiedAfterTheRestart) {
     TempFolder folder;
-    const std::string db = folder / "pending.db";
+    TestDatabase database(GetParam(), folder);
+    const std::string db = database.db;
     const RecordedRide ride = recordRide({0, 0, 0});
     Player player;
     auto server = std::make_unique<ServerProcess>(db, std::vector<std::string>{"--workers", "1", "--lease", "1"});

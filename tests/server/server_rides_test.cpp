@@ -12,15 +12,17 @@ namespace {
 
 using nlohmann::json;
 
-class ServerRides : public ::testing::Test {
+class ServerRides : public ::testing::TestWithParam<std::string> {
 protected:
     TempFolder folder;
-    ServerProcess server{folder / "rides.db"};
+    TestDatabase database{GetParam(), folder};
+    ServerProcess server{database.db};
     httplib::Client http = server.client();
     Player player;
 };
+LANEHOP_ON_BOTH_DATABASES(ServerRides);
 
-TEST_F(ServerRides, ARecordedRideIsAcceptedWithItsScoreAndAgainTheSame) {
+TEST_P(ServerRides, ARecordedRideIsAcceptedWithItsScoreAndAgainTheSame) {
     const RecordedRide ride = recordRide({0, 0, 0}, {"260 began 1 160 568", "261 ended 1 160 568"});
     auto first = player.post(http, "/api/v1/rides", rideBody(ride));
     ASSERT_TRUE(first);
@@ -59,7 +61,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-TEST_F(ServerRides, AForgedRideIsRefusedWithTheReason) {
+TEST_P(ServerRides, AForgedRideIsRefusedWithTheReason) {
     const RecordedRide ride = recordRide({0, 0, 0}, {"260 began 1 160 568", "261 ended 1 160 568"});
     const std::string end = std::to_string(ride.frames) + " end";
     struct Forgery {
@@ -110,7 +112,7 @@ TEST_F(ServerRides, AForgedRideIsRefusedWithTheReason) {
     EXPECT_TRUE(json::parse(board->body)["rides"].empty());
 }
 
-TEST_F(ServerRides, ARideOnTheServersDiceIsRankedOnceAndItsTokenOnlyOnce) {
+TEST_P(ServerRides, ARideOnTheServersDiceIsRankedOnceAndItsTokenOnlyOnce) {
     auto dealt = player.post(http, "/api/v1/rides/start", "");
     ASSERT_TRUE(dealt);
     ASSERT_EQ(dealt->status, 201) << dealt->body;
