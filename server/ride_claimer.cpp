@@ -99,7 +99,8 @@ void RideClaimer::run() {
             if (store_.ride(check->id)) {
                 // Kept already (sent with other claims and accepted): no
                 // need to replay it again.
-                store_.decide(*check, owner_, true, "", "");
+                if (store_.decide(*check, owner_, true, "", "") != Store::Decided::LeaseLost)
+                    store_.announceDecided(check->id);
                 continue;
             }
             {
@@ -126,11 +127,12 @@ void RideClaimer::verified(const RideCheck& check, const Verdict& verdict) {
     std::string reason, error;
     refusalOf(verdict, check, reason, error);
     try {
-        switch (store_.decide(check, owner_, reason.empty(), reason, error)) {
-        case Store::Decided::Accepted: metrics_.accepted(); break;
-        case Store::Decided::Refused: metrics_.refused(reason.empty() ? "token" : reason); break;
-        case Store::Decided::LeaseLost: break;  // another server holds it now, and decides
-        }
+        const Store::Decided decided = store_.decide(check, owner_, reason.empty(), reason, error);
+        if (decided == Store::Decided::Accepted) metrics_.accepted();
+        if (decided == Store::Decided::Refused) metrics_.refused(reason.empty() ? "token" : reason);
+        // (LeaseLost: another server holds it now, and decides.) Counted,
+        // then told, so the sender's answer comes after the count.
+        if (decided != Store::Decided::LeaseLost) store_.announceDecided(check.id);
     } catch (const std::exception& e) {
         // Not decided: its lease runs out and it is checked again.
         std::fprintf(stderr, "lanehop-server: ride %s not decided: %s\n", check.id.c_str(), e.what());

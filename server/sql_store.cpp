@@ -280,14 +280,15 @@ Store::Decided SqlStore::decide(const RideCheck& c, const std::string& owner, bo
         s.run("UPDATE ride_checks SET state = ?5, reason = ?6, error = ?7, replay = '', lease_owner = NULL "
               "WHERE ride = ?1 AND score = ?2 AND coins = ?3 AND frames = ?4",
               {c.id, int64_t(c.score), int64_t(c.coins), c.frames, std::string(stateName(state)), why, words});
-        if (postgres()) s.run("SELECT pg_notify('lanehop_decided', ?1)", {c.id});
         return state == RideCheck::State::Accepted ? Decided::Accepted : Decided::Refused;
     });
-    if (decided != Decided::LeaseLost) {
-        std::lock_guard<std::mutex> lock(listenersMutex_);
-        if (decided_) decided_(c.id);
-    }
     return decided;
+}
+
+void SqlStore::announceDecided(const std::string& id) {
+    if (postgres()) db_->run("SELECT pg_notify('lanehop_decided', ?1)", {id});
+    std::lock_guard<std::mutex> lock(listenersMutex_);
+    if (decided_) decided_(id);
 }
 
 void SqlStore::onChange(std::function<void()> pending, std::function<void(const std::string&)> decided) {

@@ -39,6 +39,7 @@ public:
     void renewLeases(const std::string& owner, int64_t leaseUntil) override;
     Decided decide(const RideCheck& check, const std::string& owner, bool accept, const std::string& reason,
                    const std::string& error) override;
+    void announceDecided(const std::string& id) override;
     void onChange(std::function<void()> pending, std::function<void(const std::string&)> decided) override;
     std::optional<StoredRide> ride(const std::string& id) override;
     std::vector<BoardRow> board(const Period& period, int offset, int limit) override;

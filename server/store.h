@@ -105,8 +105,10 @@ public:
     enum class Decided { Accepted, Refused, LeaseLost };
     virtual Decided decide(const RideCheck& check, const std::string& owner, bool accept, const std::string& reason,
                            const std::string& error) = 0;
+    // Tells every server (this one too) that the check of ride `id` is decided.
+    virtual void announceDecided(const std::string& id) = 0;
     // Calls `pending()` when a check is added and `decided(id)` when one is
-    // decided, by this process or (when the database is shared) another;
+    // announced decided, by this process or (when the database is shared) another;
     // `decided("")`: any may have been. Empty functions: no more calls
     // (once this returns).
     virtual void onChange(std::function<void()> pending, std::function<void(const std::string&)> decided) = 0;
