@@ -2,6 +2,8 @@
 // and the code that merges its value into RunOptions.
 #include "backend/desktop/command_line.h"
 
+#include "backend/world/server_url.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -98,6 +100,11 @@ const std::vector<Option>& options() {
          [](RunOptions& o, const std::string&) { return o.stats = true; }},
         {"--stats-log", "FILE", "write one line of frame statistics a frame to FILE (see the README)", false,
          [](RunOptions& o, const std::string& v) { o.statsLog = v; return !v.empty(); }},
+        {"--server", "URL", "the world's board to send rides to, e.g. http://127.0.0.1:8080 (default: none, or LANEHOP_SERVER)", false,
+         [](RunOptions& o, const std::string& v) {
+             std::string why;
+             return world::checkServerUrl(v, o.server, why);
+         }},
         {"--help", nullptr, "show this help", false, [](RunOptions& o, const std::string&) { return o.help = true; }},
         {"--version", nullptr, "show the version", false,
          [](RunOptions& o, const std::string&) { return o.version = true; }},
@@ -122,6 +129,7 @@ ParseResult failure(const std::string& what) {
 std::string conflict(const RunOptions& o) {
     if (o.headless && (o.fullscreen || o.windowWidth > 0)) return "--fullscreen and --window need a window, not --headless";
     if (o.headless && o.frames < 0 && o.inputFile.empty()) return "--headless needs --frames N or --input FILE";
+    if (!o.inputFile.empty() && !o.server.empty()) return "--input plays a replay, which is never sent: no --server with it";
     if (!o.inputFile.empty() && o.autoplay) return "--input and --autoplay cannot be combined";
     if (!o.inputFile.empty() && o.inputFile == o.recordFile) return "--record would overwrite the --input file";
     if (!o.videoFile.empty() && (!o.headless || o.inputFile.empty())) return "--video needs --headless and --input FILE";

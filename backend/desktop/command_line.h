@@ -32,6 +32,7 @@ struct RunOptions {
     bool autoplay = false;
     bool stats = false;                     // the statistics display (window)
     std::string statsLog;                   // one line of frame statistics a frame
+    std::string server;                     // the world's board, "http://HOST:PORT"; empty: offline
     bool help = false;
     bool version = false;
 };

@@ -12,6 +12,7 @@
 #include "backend/desktop/run_summary.h"
 #include "backend/desktop/session_start.h"
 #include "backend/desktop/stop_signals.h"
+#include "backend/desktop/world_start.h"
 #include "backend/video/video_export.h"
 #include "backend/common/scratch_folder.h"
 #include "backend/headless/headless_runner.h"
@@ -51,6 +52,7 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
         return 1;
     }
     DesktopServices services(runner.dataDir(), options.program, options.assetsDir);
+    services.setWorld(startWorld(options, runner.dataDir()));
     if (!runner.launch(game.createApp)) {
         std::fprintf(stderr, "lanehop: cannot write the stats log %s\n", options.statsLog.c_str());
         return 1;

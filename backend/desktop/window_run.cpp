@@ -11,6 +11,7 @@
 #include "backend/desktop/folder_lock.h"
 #include "backend/desktop/frame_input.h"
 #include "backend/desktop/run_main.h"
+#include "backend/desktop/world_start.h"
 #include "backend/desktop/session_start.h"
 #include "backend/sdl/sdl_text_input.h"
 #include "backend/sdl/window_runner.h"
@@ -93,6 +94,7 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
         return 1;
     }
     DesktopServices platform(dataDir, options.program, options.assetsDir);
+    platform.setWorld(startWorld(options, dataDir));
     services = &platform;
     platform.setTextInput(&typing);
     if (!runner.launch(game.createApp)) {

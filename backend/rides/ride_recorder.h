@@ -30,6 +30,7 @@ public:
     // `token`: the ride server's token its random state was dealt with
     // (empty for none).
     void sceneMade(const std::string& token = {});
+    bool recording() const { return recording_; }
     // The ride being recorded carries a server's token.
     bool rideHasToken() const { return recording_ && !current_.token.empty(); }
     // The frame now running; frames count from 1.

@@ -58,6 +58,7 @@ RideServices::RideServices(const std::string& dataDir)
 // Closing the game during a replay puts the player's folders back, and
 // builds no screen to return to.
 RideServices::~RideServices() {
+    setWorld(nullptr);  // its last answers taken in, and its queue asked to be written, while the writer lives
     addPendingBest();
     if (watch_) restorePlayer(*watch_);
     engine::FileWriter::get().flush();  // what the services asked is written, and its outcomes heard, while they live
@@ -98,6 +99,7 @@ void RideServices::setTextInput(backend::TextInput* input) {
 // one the random source goes on as it is.
 void RideServices::sceneMade() {
     if (watch_) return;
+    if (recorder_.recording()) world_->rideEnded({}, 0, 0, 0);  // a ride left before its end
     const world::RideToken* token = world_->tokenAtHand();
     if (token) setRandomState(token->random);
     recorder_.sceneMade(token ? token->token : std::string());
@@ -106,7 +108,7 @@ void RideServices::sceneMade() {
 void RideServices::startRecording() {
     if (watch_) return;
     recorder_.start();
-    if (recorder_.rideHasToken()) world_->rideStarted();
+    world_->rideStarted(recorder_.rideHasToken());
 }
 
 void RideServices::stopRecording() {
@@ -114,7 +116,7 @@ void RideServices::stopRecording() {
     recorder_.stop([](bool ok, const std::string& error) {
         if (!ok) engine::logError("lanehop", "the ride's replay is not kept: %s", error.c_str());
     });
-    if (world_->hasServer()) sendRide();
+    sendRide();
 }
 
 // The ride's figures as it hands over to its results (it is still the
@@ -123,7 +125,7 @@ void RideServices::stopRecording() {
 void RideServices::sendRide() {
     const Replay* ride = recorder_.rideJustEnded();
     auto* scene = dynamic_cast<lanehop::GameScene*>(engine_.runningScene());
-    if (!ride || !scene) return;
+    if (!world_->hasServer() || !ride || !scene) return world_->rideEnded({}, 0, 0, 0);
     world_->rideEnded(replayText(*ride), scene->score, scene->coins, ride->endFrame);
 }
 

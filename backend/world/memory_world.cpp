@@ -106,9 +106,9 @@ void MemoryWorld::dealToken(const RideToken& token) {
     hasToken_ = true;
 }
 
-void MemoryWorld::rideStarted() {
-    asks.push_back("started");
-    hasToken_ = false;
+void MemoryWorld::rideStarted(bool fromToken) {
+    asks.push_back(fromToken ? "started with token" : "started");
+    if (fromToken) hasToken_ = false;
 }
 
 void MemoryWorld::rideEnded(const std::string& replayText, int score, int coins, uint64_t frames) {

@@ -43,7 +43,7 @@ public:
     void sendFeedback(const std::string& text) override;
     const FeedbackNotice& feedback() const override { return feedback_; }
     const RideToken* tokenAtHand() const override { return hasToken_ ? &token_ : nullptr; }
-    void rideStarted() override;
+    void rideStarted(bool fromToken) override;
     void rideEnded(const std::string& replayText, int score, int coins, uint64_t frames) override;
     int bestOfDay() const override { return bestOfDay_; }
 

@@ -144,11 +144,13 @@ public:
     // A scene is being made: the token at hand, if any, whose random state
     // the scene is to be made from. It stays at hand until rideStarted().
     virtual const RideToken* tokenAtHand() const = 0;
-    // The ride made from the token at hand has started recording: the token
-    // is used, and the next one is fetched once this ride has ended.
-    virtual void rideStarted() = 0;
+    // A ride has started recording; `fromToken`: it was made from the token
+    // at hand, which is used now (the next one is fetched once this ride
+    // has ended). Nothing is asked or taken in while it runs.
+    virtual void rideStarted(bool fromToken) = 0;
     // A ride has ended (its recording's stop): its replay is sent in the
-    // background when its score is above the player's best of the day.
+    // background when its score is above the player's best of the day. An
+    // empty replay: the ride was left before its end, nothing to send.
     virtual void rideEnded(const std::string& replayText, int score, int coins, uint64_t frames) = 0;
     // The player's best score of the day, from the server's answers (0:
     // none known).
@@ -173,7 +175,7 @@ public:
     void sendFeedback(const std::string& text) override;
     const FeedbackNotice& feedback() const override { return feedback_; }
     const RideToken* tokenAtHand() const override { return nullptr; }
-    void rideStarted() override {}
+    void rideStarted(bool) override {}
     void rideEnded(const std::string&, int, int, uint64_t) override {}
     int bestOfDay() const override { return 0; }
 
