@@ -1,12 +1,15 @@
 // What a ride server's request carries is untrusted: the signature headers,
 // a player's name and a ride's body must never crash the server nor hang
 // it, and what they are found to be holds together. The input is three
-// header lines (Lanehop-Key, Lanehop-Time, Lanehop-Signature), then the body.
+// header lines (Lanehop-Key, Lanehop-Time, Lanehop-Signature), then the body;
+// the same bytes are also read as what a connection sent (where its first
+// request ends).
 #include <cstdint>
 #include <set>
 #include <string>
 
 #include "server/player_name.h"
+#include "server/request_framing.h"
 #include "server/request_signature.h"
 #include "server/ride_submission.h"
 #include "server/ride_token.h"
@@ -58,5 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (server::checkPlayerName(request.body, folded)) check(!folded.empty() && folded.size() <= 4 * 16);
     const std::string id = server::tokenIdOf(request.body);
     check(id.empty() || id.size() == 32);
+
+    // The whole input as bytes a connection sent: a request found in them
+    // lies within them, and a refusal says why.
+    const server::FramingLimits limits{256, 512};
+    const server::Framing framing = server::frameRequest(input, limits);
+    switch (framing.state) {
+    case server::Framing::State::Incomplete: check(input.size() < limits.headerBytes + limits.bodyBytes); break;
+    case server::Framing::State::Refused: check(framing.status >= 400 && !framing.error.empty()); break;
+    case server::Framing::State::Complete:
+        check(framing.length > 0 && framing.length <= input.size() && framing.length <= limits.headerBytes + limits.bodyBytes);
+        break;
+    }
+    if (framing.expectsContinue) check(framing.expectBegin < framing.expectEnd && framing.expectEnd <= input.size());
     return 0;
 }

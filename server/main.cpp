@@ -1,10 +1,7 @@
 // `lanehop-server`: the world's board of Lanehop rides. Reads its flags,
 // opens the store, starts the verifiers and serves until SIGTERM or SIGINT.
 // Run as `--verifier` it is one of its own verifier processes instead.
-#include <httplib.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <climits>
@@ -14,6 +11,7 @@
 
 #include "server/api.h"
 #include "server/crypto.h"
+#include "server/http_front.h"
 #include "server/server_options.h"
 #include "server/postgres_database.h"
 #include "server/site_files.h"
@@ -38,24 +36,6 @@ std::string defaultSite(const std::string& program) {
     const std::filesystem::path site = std::filesystem::path(program).parent_path().parent_path() / "build-web/site";
     std::error_code ec;
     return std::filesystem::is_regular_file(site / "index.html", ec) ? site.string() : "";
-}
-
-// The HTTP library listens with a backlog of 5, which drops connections a
-// burst of clients makes at once; the listening socket (ours: the one on
-// `port` that accepts) is given a deep one instead.
-void deepenBacklog(int port) {
-    for (int fd = 3; fd < 1024; ++fd) {
-        int accepting = 0;
-        socklen_t size = sizeof accepting;
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &size) != 0 || !accepting) continue;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
-        const int bound = address.ss_family == AF_INET
-                              ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
-                              : address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port) : -1;
-        if (bound == port) listen(fd, 4096);
-    }
 }
 
 }  // namespace
@@ -112,33 +92,21 @@ int main(int argc, char** argv) {
     api.setQueueBound(int64_t(std::max(1, workers)) * 8);
     store->onChange([&claimer] { claimer.wake(); }, [&api](const std::string& id) { api.decided(id); });
 
-    httplib::Server http;
-    // Bounds on what a client may hold: a body (the largest is a ride),
-    // the time between its bytes, an idle connection.
-    http.set_payload_max_length(300 * 1024);
-    http.set_read_timeout(5, 0);
-    http.set_write_timeout(5, 0);
-    http.set_keep_alive_timeout(5);
-    http.set_keep_alive_max_count(1000);
-    http.set_tcp_nodelay(true);
-    // One server a port: no SO_REUSEPORT, so a second one is told the port
-    // is taken instead of sharing its connections unseen.
-    http.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    const size_t threads = std::max<size_t>(32, size_t(workers) * 8);
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // Bounds on what a client may hold: a body (the largest is a ride), the
+    // time a request may take to arrive, an idle connection.
+    server::FrontLimits limits;
+    limits.requestSeconds = options.requestSeconds;
+    limits.idleSeconds = options.idleSeconds;
+    limits.threads = std::max<size_t>(32, size_t(workers) * 8);
+    server::HttpFront http(limits);
     api.install(http);
 
-    int port = options.port;
-    if (port == 0) port = http.bind_to_any_port(options.host);
-    else if (!http.bind_to_port(options.host, port)) port = -1;
+    const int port = http.listenOn(options.host, options.port, error);
     if (port <= 0) {
-        std::fprintf(stderr, "lanehop-server: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+        std::fprintf(stderr, "lanehop-server: cannot listen on %s:%d: %s\n", options.host.c_str(), options.port,
+                     error.c_str());
         return 1;
     }
-    deepenBacklog(port);
     std::printf("lanehop-server on http://%s:%d/ (%d verifiers, database %s%s%s)\n", options.host.c_str(), port,
                 workers, server::isPostgresUrl(options.db) ? "postgresql" : options.db.c_str(),
                 site.empty() ? "" : ", site ", options.site.c_str());
@@ -149,7 +117,7 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &received);
         http.stop();
     });
-    http.listen_after_bind();
+    http.run();
     // Stopped some other way (the listener failed): end the waiting thread.
     kill(getpid(), SIGTERM);
     stopper.join();

@@ -18,6 +18,16 @@ bool parseInt(const std::string& text, int lowest, int highest, int& out) {
     return true;
 }
 
+// Seconds from 0.1 to 600, as "2" or "0.5".
+bool parseSeconds(const std::string& text, double& out) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !(value >= 0.1 && value <= 600)) return false;
+    out = value;
+    return true;
+}
+
 ServerParse fail(const std::string& why) {
     ServerParse result;
     result.ok = false;
@@ -51,7 +61,7 @@ ServerParse parseServerOptions(const std::vector<std::string>& args) {
         } else if (flag == "--verifier") {
             o.verifier = true;
         } else if (flag == "--host" || flag == "--port" || flag == "--db" || flag == "--site" || flag == "--workers" ||
-                   flag == "--assets" || flag == "--lease") {
+                   flag == "--assets" || flag == "--lease" || flag == "--request-timeout" || flag == "--idle-timeout") {
             if (!take()) return fail(flag + " needs a value");
             if (flag == "--host") {
                 if (value.empty()) return fail("--host needs an address");
@@ -62,6 +72,9 @@ ServerParse parseServerOptions(const std::vector<std::string>& args) {
                 if (!parseInt(value, 0, 256, o.workers)) return fail("--workers takes 0 to 256, not '" + value + "'");
             } else if (flag == "--lease") {
                 if (!parseInt(value, 1, 3600, o.lease)) return fail("--lease takes 1 to 3600 seconds, not '" + value + "'");
+            } else if (flag == "--request-timeout" || flag == "--idle-timeout") {
+                if (!parseSeconds(value, flag == "--request-timeout" ? o.requestSeconds : o.idleSeconds))
+                    return fail(flag + " takes 0.1 to 600 seconds, not '" + value + "'");
             } else if (value.empty()) {
                 return fail(flag + " needs a value");
             } else if (flag == "--db") {
@@ -92,6 +105,8 @@ std::string serverHelpText() {
            "                   0 with PostgreSQL: this server only receives, others verify)\n"
            "  --lease S        seconds a ride being verified is held without word from its server (default 30)\n"
            "  --assets DIR     the game's package for the verifiers (default the baked one)\n"
+           "  --request-timeout SECONDS  a request's headers and body arrive within this (default 10)\n"
+           "  --idle-timeout SECONDS     a kept-alive connection with no request is closed after this (default 5)\n"
            "  --help           this text\n";
 }
 

@@ -16,6 +16,8 @@ struct ServerOptions {
     int workers = -1;        // verifiers; -1: the number of cores; 0 (PostgreSQL only): other servers verify
     int lease = 30;          // seconds a claimed ride is held for its verifier without word from it
     std::string assets;      // the game's package for the verifiers (empty: the baked one)
+    double requestSeconds = 10;  // a request's whole arrival, headers and body
+    double idleSeconds = 5;      // a kept-alive connection with no request
     bool help = false;
     bool verifier = false;   // not for people: the process is one of the verifiers
 };

@@ -1,5 +1,5 @@
 // The API's edges: signatures, names, the boards' order and periods, sizes,
-// slow clients, a full verify queue.
+// a full verify queue. Slow clients: server_connections_test.cpp.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -219,21 +219,7 @@ TEST_P(ServerApi, TheBoardRanksEachPlayersBestOnceTiesToTheEarlierRide) {
     }
 }
 
-// A raw connection to the server.
-int connectTo(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-TEST_F(ServerHttp, OversizedBodiesAndSlowClientsAreTurnedAway) {
+TEST_F(ServerHttp, OversizedBodiesAndHeadersAreTurnedAway) {
     const std::string huge(400 * 1024, 'x');
     auto big = player.post(http, "/api/v1/rides", huge);
     ASSERT_TRUE(big);
@@ -245,33 +231,6 @@ TEST_F(ServerHttp, OversizedBodiesAndSlowClientsAreTurnedAway) {
     httplib::Headers longHeader = {{"X-Long", std::string(20000, 'h')}};
     auto headers = http.Get("/healthz", longHeader);
     EXPECT_TRUE(!headers || headers->status >= 400) << "a header past the bound is refused";
-
-    // Clients that send half a request, and one that sends nothing: the
-    // others are served meanwhile, and the server hangs up on them.
-    std::vector<int> slow;
-    for (int i = 0; i < 20; ++i) {
-        const int fd = connectTo(server.port());
-        ASSERT_GE(fd, 0);
-        if (i % 2) {
-            const char partial[] = "POST /api/v1/rides HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n{";
-            ASSERT_GT(write(fd, partial, sizeof partial - 1), 0);
-        }
-        slow.push_back(fd);
-    }
-    httplib::Client fresh = server.client();
-    auto health = fresh.Get("/healthz");
-    ASSERT_TRUE(health);
-    EXPECT_EQ(health->status, 200);
-    for (int fd : slow) {
-        timeval wait{30, 0};
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        char buffer[512];
-        ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0) {
-        }
-        EXPECT_EQ(n, 0) << "the server should have closed the idle connection";
-        close(fd);
-    }
 }
 
 class ServerQueue : public ::testing::TestWithParam<std::string> {};

@@ -1,8 +1,11 @@
 // The server tests' fixture.
 #include "server_fixture.h"
 
+#include <arpa/inet.h>
 #include <libpq-fe.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sodium.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,6 +198,19 @@ httplib::Client ServerProcess::client() const {
     c.set_read_timeout(60, 0);
     c.set_keep_alive(true);
     return c;
+}
+
+int connectTo(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 Player::Player() {

@@ -67,6 +67,9 @@ private:
     int port_ = 0;
 };
 
+// A raw connection to the server on 127.0.0.1 (-1 when refused).
+int connectTo(int port);
+
 // An Ed25519 key pair made here, as a device makes one.
 class Player {
 public:
