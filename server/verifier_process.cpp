@@ -10,6 +10,7 @@
 #include "backend/desktop/play_session.h"
 #include "backend/desktop/ride_replayer.h"
 #include "engine/base/log.h"
+#include "engine/render/texture_cache.h"
 #include "server/ride_submission.h"
 #include "server/verifier_protocol.h"
 
@@ -29,6 +30,10 @@ int runVerifier(const std::string& assetsDir) {
     engine::setLogSink([](engine::LogLevel level, const std::string& tag, const std::string& message) {
         if (level == engine::LogLevel::Error) std::fprintf(stderr, "verifier %d: E/%s: %s\n", int(getpid()), tag.c_str(), message.c_str());
     });
+    // Every ride plays on a new engine and a new game, as in a process of
+    // its own; only the package's pictures, the same for every ride, are
+    // decoded once for them all.
+    engine::TextureCache::keepDecodedPictures(true);
     char header[64];
     while (std::fgets(header, sizeof header, stdin)) {
         unsigned long bytes = 0;

@@ -8,6 +8,8 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -56,7 +58,7 @@ bool pngSize(const std::vector<uint8_t>& data, uint32_t& width, uint32_t& height
 // Decodes a file; null with the reason in why when it is missing, broken or
 // larger than any picture of the game. Logs nothing: any thread may call it
 // (an SDL thread: SDL keeps its error text per thread).
-SDL_Surface* decodePicture(const std::string& path, std::string& why) {
+SDL_Surface* decodeFile(const std::string& path, std::string& why) {
     std::vector<uint8_t> data;
     if (!readPackageFile(path, kMaxPictureBytes, data, why)) return nullptr;
     uint32_t width = 0, height = 0;
@@ -69,6 +71,59 @@ SDL_Surface* decodePicture(const std::string& path, std::string& why) {
     SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(data.data(), int(data.size())), 1);
     if (!surface) why = IMG_GetError();
     return surface;
+}
+
+// Pictures decoded for the whole process (keepDecodedPictures): the first
+// decode of each full path is kept in RGBA, and every use gets a surface
+// over those same pixels (never written: a picture read from a file keeps
+// its pixels, see Texture::replacePixels), freed without them.
+class KeptPictures {
+public:
+    ~KeptPictures() {
+        for (auto& entry : pictures_) SDL_FreeSurface(entry.second);
+    }
+    std::atomic<bool> on{false};
+    SDL_Surface* use(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = pictures_.find(path);
+        return found == pictures_.end() ? nullptr : over(found->second);
+    }
+    // Takes the decoded surface; a surface over the kept pixels.
+    SDL_Surface* keep(const std::string& path, SDL_Surface* decoded) {
+        SDL_Surface* rgba = decoded->format->format == SDL_PIXELFORMAT_RGBA32
+                                ? decoded
+                                : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        if (rgba != decoded) SDL_FreeSurface(decoded);
+        if (!rgba) return nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto kept = pictures_.emplace(path, rgba);
+        if (!kept.second) SDL_FreeSurface(rgba);  // another thread kept it first
+        return over(kept.first->second);
+    }
+
+private:
+    static SDL_Surface* over(SDL_Surface* kept) {
+        return SDL_CreateRGBSurfaceWithFormatFrom(kept->pixels, kept->w, kept->h, 32, kept->pitch,
+                                                  SDL_PIXELFORMAT_RGBA32);
+    }
+    std::mutex mutex_;
+    std::map<std::string, SDL_Surface*> pictures_;
+};
+
+KeptPictures& keptPictures() {
+    static KeptPictures kept;
+    return kept;
+}
+
+SDL_Surface* decodePicture(const std::string& path, std::string& why) {
+    KeptPictures& kept = keptPictures();
+    if (!kept.on) return decodeFile(path, why);
+    if (SDL_Surface* used = kept.use(path)) return used;
+    SDL_Surface* decoded = decodeFile(path, why);
+    if (!decoded) return nullptr;
+    SDL_Surface* used = kept.keep(path, decoded);
+    if (!used) why = SDL_GetError();
+    return used;
 }
 
 // A picture's texture from its decoded surface (null: it could not be read).
@@ -134,6 +189,8 @@ struct TextureCache::DecodeAhead {
 };
 
 TextureCache& TextureCache::get() { return Engine::current().textures(); }
+
+void TextureCache::keepDecodedPictures(bool keep) { keptPictures().on = keep; }
 
 Texture* TextureCache::addImage(const std::string& file) {
     if (Texture* texture = addImageIfExists(file)) return texture;

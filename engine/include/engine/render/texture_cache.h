@@ -63,6 +63,12 @@ public:
     void removeAllTextures();
     // Every cached texture forgets its GPU copy.
     void dropGPUCopies();
+    // For a host that plays the same package again and again, each time
+    // with a new engine (the ride server's verifiers): every picture is
+    // decoded once for the whole process, and each cache after the first
+    // gets its own copy of the pixels instead of decoding the file again.
+    // Off by default (a game frees its pages' pixels once they are on the GPU).
+    static void keepDecodedPictures(bool keep);
     size_t size() const { return textures_.size(); }
 
 private:
