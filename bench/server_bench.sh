@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The ride server measured from outside (a benchmark, not a test):
-#   1. a ride replayed bare, `lanehop --headless --input RIDE`, RUNS times;
-#   2. the same ride verified by `lanehop-server --workers 1`, RUNS copies
-#      sent one after the other (a comment makes each copy a new ride):
-#      rides verified a second on one core, against the bare replay;
+#   1. a ride replayed bare, `lanehop --headless --input RIDE`, RUNS times,
+#      and the same ride cut to its first frame (the process's start alone):
+#      the bare replay's time a ride, whole and for its frames alone;
+#   2. RUNS copies of the ride (a comment makes each copy a new ride) sent
+#      three at a time to `lanehop-server --workers 1`, so its one verifier
+#      is never idle: rides verified a second on one core, and the
+#      verifier's time a ride, against the bare replay's;
 #   3. the same with one verifier a core, the copies sent 2 per core at once;
 #   4. the board (10 ranked rides on it) read by wrk for 10 s over 64
 #      connections: requests a second and the 99th-percentile latency.
@@ -33,11 +36,23 @@ coins=$(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["coins"] - in
 frames=$(sed -n 's/^\([0-9]*\) end$/\1/p' "$ride")
 echo "ride $ride: $frames frames, score $score, coins $coins"
 
-t0=$(now)
-for ((i = 0; i < runs; i++)); do "$build/lanehop" --headless --input "$ride" >/dev/null 2>&1; done
-t1=$(now)
-bare=$(echo "$runs / ($t1 - $t0)" | bc -l)
-printf 'bare replay:            %6.2f rides/s (%.0f ms a ride, the whole process)\n' "$bare" "$(echo "1000 / $bare" | bc -l)"
+# The same ride cut to its first frame: what a process costs before the
+# ride's frames.
+grep -v -E '^[0-9]+ ' "$ride" > "$work/start.txt"
+echo "1 end" >> "$work/start.txt"
+bare_run() {  # FILE -> seconds a run, over RUNS runs
+  local t0 t1
+  t0=$(now)
+  for ((i = 0; i < runs; i++)); do "$build/lanehop" --headless --input "$1" >/dev/null 2>&1; done
+  t1=$(now)
+  echo "($t1 - $t0) / $runs" | bc -l
+}
+bare_whole=$(bare_run "$ride")
+bare_start=$(bare_run "$work/start.txt")
+bare_frames=$(echo "$bare_whole - $bare_start" | bc -l)
+printf 'bare replay:            %6.2f rides/s (%.0f ms a ride, the whole process; %.0f ms of it the start, %.0f ms the frames)\n' \
+  "$(echo "1 / $bare_whole" | bc -l)" "$(echo "1000 * $bare_whole" | bc -l)" "$(echo "1000 * $bare_start" | bc -l)" \
+  "$(echo "1000 * $bare_frames" | bc -l)"
 
 # A player: a key pair, and its signed writes (openssl, curl).
 openssl genpkey -algorithm ed25519 -out "$work/player.pem" 2>/dev/null
@@ -75,23 +90,27 @@ stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; serv
 metric() { curl -s "http://127.0.0.1:$port/metrics" | sed -n "s/^$1 //p"; }
 
 start_server 1
+export -f send body; export work ride score coins frames key port
 send warm > /dev/null
+sum0=$(metric lanehop_verify_seconds_sum); count0=$(metric lanehop_verify_seconds_count)
 t0=$(now)
-for ((i = 0; i < runs; i++)); do send "one-$i"; done | sort | uniq -c | sed 's/^/  answers: /'
+seq "$runs" | xargs -P 3 -I{} bash -c 'send "one-{}"' | sort | uniq -c | sed 's/^/  answers: /'
 t1=$(now)
 one=$(echo "$runs / ($t1 - $t0)" | bc -l)
-per_ride=$(echo "$(metric lanehop_verify_seconds_sum) / $(metric lanehop_verify_seconds_count)" | bc -l)
-printf 'verified on one core:   %6.2f rides/s (%.0f ms a ride in the verifier), %.2fx the bare replay'"'"'s time\n' \
-  "$one" "$(echo "1000 * $per_ride" | bc -l)" "$(echo "$bare / $one" | bc -l)"
+per_ride=$(echo "($(metric lanehop_verify_seconds_sum) - $sum0) / ($(metric lanehop_verify_seconds_count) - $count0)" | bc -l)
+printf 'verified on one core:   %6.2f rides/s, %.2fx the bare replay'"'"'s rides/s\n' "$one" "$(echo "$one * $bare_whole" | bc -l)"
+printf '  a ride in the verifier: %.0f ms, %.2fx the bare replay'"'"'s frames alone, %.2fx its whole process\n' \
+  "$(echo "1000 * $per_ride" | bc -l)" "$(echo "$per_ride / $bare_frames" | bc -l)" "$(echo "$per_ride / $bare_whole" | bc -l)"
 stop_server
 
 start_server "$cores"
-export -f send body; export work ride score coins frames key port
+export port
 t0=$(now)
 seq "$((runs * 2))" | xargs -P "$((cores * 2))" -I{} bash -c 'send "many-{}"' | sort | uniq -c | sed 's/^/  answers: /'
 t1=$(now)
 many=$(echo "$runs * 2 / ($t1 - $t0)" | bc -l)
-printf 'verified on %d cores:   %6.2f rides/s, %.2f rides/s a core\n' "$cores" "$many" "$(echo "$many / $cores" | bc -l)"
+printf 'verified on %d cores:  %6.2f rides/s, %.2f rides/s a core (%.2fx the bare replay'"'"'s rides/s on one)\n' \
+  "$cores" "$many" "$(echo "$many / $cores" | bc -l)" "$(echo "$many / $cores * $bare_whole" | bc -l)"
 
 # Ten ranked rides on the board: ten players, each on the server's dice.
 for p in $(seq 10); do
