@@ -134,6 +134,9 @@ void Api::serveSite(const httplib::Request& req, httplib::Response& res) {
     res.set_header("Cache-Control", file->immutable ? "public, max-age=31536000, immutable" : "no-cache");
     res.set_header("Vary", "Accept-Encoding");
     res.set_header("X-Content-Type-Options", "nosniff");
+    // The page asks for it (a HEAD of itself) to know its origin is the
+    // world's board; a page served as static files has no such header.
+    res.set_header("Lanehop-Api", "/api/v1/");
     if (req.get_header_value("If-None-Match") == etag) {
         res.status = 304;
         return;

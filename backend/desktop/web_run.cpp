@@ -9,6 +9,7 @@
 #include "backend/desktop/frame_input.h"
 #include "backend/desktop/run_main.h"
 #include "backend/desktop/web_services.h"
+#include "backend/desktop/world_start.h"
 #include "backend/web/web_host.h"
 
 namespace desktop {
@@ -43,6 +44,7 @@ int runWeb(const RunOptions& options, const GameHooks& game) {
     web.makeApp = game.createApp;
     web.makeHooks = [&] {
         services = std::make_unique<WebServices>(backend::kWebSaveFolder);
+        services->setWorld(startWorld(options, backend::kWebSaveFolder));
         input = std::make_unique<FrameInput>(game, nullptr, nullptr, services.get(), options.autoplay,
                                              std::vector<ScreenshotRequest>{});
         engine::Runner::Hooks hooks;

@@ -1,0 +1,153 @@
+// The browser build as the world's board's client: the page served by a
+// real lanehop-server on 127.0.0.1 finds its server in its own origin,
+// makes the player's key in WebCrypto (kept in IndexedDB, not to be taken
+// out), plays a ride from the server's dice and sends it, and the server
+// ranks it; a second phone whose page has no WebCrypto (as over plain http
+// from another machine) signs with TweetNaCl, and both rides rank in score
+// order; the same page served as static files has no server.
+//
+// scripts/web-test sets LANEHOP_URL (the static page), LANEHOP_CHROMIUM,
+// and LANEHOP_SERVER_BINARY (build/lanehop-server).
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { spawn } = require('node:child_process');
+const { chromium } = require('playwright-core');
+
+const SITE = path.join(__dirname, '../../build-web/site');
+const DESIGN = { width: 640, height: 1136 };
+const PLAY = { x: 320, y: 180 };
+
+let browser, server, origin, folder;
+
+before(async () => {
+  folder = fs.mkdtempSync(path.join(os.tmpdir(), 'lanehop-world-web-'));
+  server = spawn(process.env.LANEHOP_SERVER_BINARY, ['--port', '0', '--db', path.join(folder, 'board.db'),
+                                                     '--site', SITE, '--workers', '2'],
+                 { stdio: ['ignore', 'pipe', 'inherit'] });
+  origin = await new Promise((resolve, reject) => {
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = /on (http:\/\/127\.0\.0\.1:\d+)\//.exec(out);
+      if (m) resolve(m[1]);
+    });
+    server.on('exit', (code) => reject(new Error(`lanehop-server ended (${code}): ${out}`)));
+  });
+  browser = await chromium.launch({
+    executablePath: process.env.LANEHOP_CHROMIUM,
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill('SIGTERM');
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
+async function phonePage(withoutWebCrypto = false) {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  if (withoutWebCrypto) await context.addInitScript(() => {
+    Object.defineProperty(Crypto.prototype, 'subtle', { get: () => undefined });
+  });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  return page;
+}
+
+async function waitFor(page, expression, timeout) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await page.evaluate(expression).catch(() => null);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`not within ${timeout} ms: ${expression}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+async function tap(page, at) {
+  const box = await page.evaluate(() => JSON.parse(JSON.stringify(canvas.getBoundingClientRect())));
+  await page.touchscreen.tap(box.x + at.x / DESIGN.width * box.width, box.y + (1 - at.y / DESIGN.height) * box.height);
+}
+
+async function board() {
+  const answer = await fetch(`${origin}/api/v1/board?period=all`);
+  return (await answer.json()).rides;
+}
+
+test('a page served as static files has no server', async () => {
+  const page = await phonePage();
+  await page.goto(process.env.LANEHOP_URL + '?frames=60');
+  await waitFor(page, "typeof lanehopStatus === 'function' && lanehopStatus() && lanehopStatus().frames > 0", 30000);
+  assert.equal(await page.evaluate(() => lanehopWorld.probed()), '');
+  await page.context().close();
+});
+
+test('served by lanehop-server, a ride from its dice is sent and ranked', async (t) => {
+  const page = await phonePage();
+  await page.goto(origin + '/');
+  await waitFor(page, "typeof lanehopStatus === 'function' && lanehopStatus() && lanehopStatus().frames > 90", 30000);
+  assert.equal(await page.evaluate(() => lanehopWorld.probed()), origin);
+  // The token is asked for at the start, signed: the key is made then.
+  await waitFor(page, 'lanehopWorld.inFlight() === 0', 10000);
+  const key = await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('lanehop-world', 1);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction(['keys']).objectStore('keys').get('player');
+      get.onsuccess = () => resolve(get.result && {
+        type: get.result.privateKey.type, algorithm: get.result.privateKey.algorithm.name,
+        extractable: get.result.privateKey.extractable,
+      });
+    };
+  }));
+  assert.deepEqual(key, { type: 'private', algorithm: 'Ed25519', extractable: false });
+
+  assert.deepEqual(await board(), []);
+  await tap(page, PLAY);
+  const end = await waitFor(page, 'lanehopStatus().scores.length === 1 && lanehopStatus()', 90000);
+  const score = end.scores[0];
+  t.diagnostic(`ride score ${score}`);
+  const end2 = Date.now() + 30000;
+  let rows = [];
+  while (Date.now() < end2 && rows.length === 0) {
+    rows = await board();
+    if (rows.length === 0) await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  assert.equal(rows.length, 1, 'the ride is on the board: ranked, so made from the server\'s token');
+  assert.equal(rows[0].score, score);
+  const replay = await (await fetch(`${origin}/api/v1/rides/${rows[0].id}`)).text();
+  assert.match(replay, /\nrandom \d+ \d+ \d+\ntoken [0-9a-f.]+\n/);
+  await page.context().close();
+});
+
+// Rides until the page's player has a ride of a score other than `other`
+// on the board (the crash ride's score follows the dice); its rows.
+test('a phone without WebCrypto signs with TweetNaCl; two phones rank in score order', async (t) => {
+  const page = await phonePage(true);
+  await page.goto(origin + '/');
+  await waitFor(page, "typeof lanehopStatus === 'function' && lanehopStatus() && lanehopStatus().frames > 90", 30000);
+  assert.equal(await page.evaluate(() => crypto.subtle), undefined);
+  await tap(page, PLAY);
+  const end = await waitFor(page, 'lanehopStatus().scores.length === 1 && lanehopStatus()', 90000);
+  t.diagnostic(`ride score ${end.scores[0]}`);
+  const stop = Date.now() + 30000;
+  let rows = [];
+  while (Date.now() < stop && rows.length < 2) {
+    rows = await board();
+    if (rows.length < 2) await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  assert.equal(rows.length, 2, 'each phone\'s ride once');
+  assert.ok(rows.some((row) => row.score === end.scores[0]));
+  assert.ok(rows[0].score >= rows[1].score);
+  assert.deepEqual(rows.map((row) => row.rank), [1, 2]);
+  assert.equal(await page.evaluate(() => localStorage.getItem('lanehop-world-secret').length), 88,
+               'the 64-byte secret, in the page\'s storage');
+  await page.context().close();
+});
