@@ -139,6 +139,13 @@ bool VideoEncoder::Impl::openVideo(std::string& error) {
     video->framerate = AVRational{settings.framesPerSecond, 1};
     video->pix_fmt = AV_PIX_FMT_YUV420P;
     video->gop_size = settings.framesPerSecond * 2;
+    // The pictures are converted with BT.709's matrix into limited range
+    // (see the scaler), and the stream says so, so that players decode
+    // them with the same matrix instead of guessing.
+    video->color_range = AVCOL_RANGE_MPEG;
+    video->colorspace = AVCOL_SPC_BT709;
+    video->color_primaries = AVCOL_PRI_BT709;
+    video->color_trc = AVCOL_TRC_BT709;
     if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(video->priv_data, "preset", "veryfast", 0);
     av_opt_set(video->priv_data, "crf", "23", 0);
@@ -154,6 +161,10 @@ bool VideoEncoder::Impl::openVideo(std::string& error) {
     picture->format = video->pix_fmt;
     picture->width = video->width;
     picture->height = video->height;
+    picture->color_range = video->color_range;
+    picture->colorspace = video->colorspace;
+    picture->color_primaries = video->color_primaries;
+    picture->color_trc = video->color_trc;
     if (int code = av_frame_get_buffer(picture, 0); code < 0) return fail(error, "cannot make a picture", code);
     return true;
 }
@@ -254,6 +265,9 @@ bool VideoEncoder::addFrame(const uint8_t* rgba, int width, int height, std::str
         s.scaler = sws_getContext(width, height, AV_PIX_FMT_RGBA, s.settings.width, s.settings.height,
                                   AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!s.scaler) return fail(error, "cannot scale the pictures");
+        // Full-range RGB into BT.709 YUV in limited range, as the stream is tagged.
+        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(s.scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
         s.scalerWidth = width, s.scalerHeight = height;
     }
     if (int code = av_frame_make_writable(s.picture); code < 0) return fail(error, "cannot encode the picture", code);

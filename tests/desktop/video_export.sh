@@ -2,7 +2,9 @@
 # `lanehop --headless --input RIDE --video FILE`: a short ride (the player
 # starts it and lets it crash) made into an MP4 that FFmpeg's own ffprobe
 # reads as H.264 and AAC, one frame per ride frame at 60 a second, at the
-# asked size, with sound that is not silence. A video that cannot be made
+# asked size, tagged BT.709 in limited range, with sound that is not
+# silence; a frame of it, decoded, is the game's own screenshot of that
+# frame but for the encoding's loss. A video that cannot be made
 # gives one line and leaves no file behind -- whatever stops it, and
 # whatever the target is.
 # Usage: video_export.sh LANEHOP OUT_DIR
@@ -27,6 +29,10 @@ check() {
   v=$(ffprobe -v error -select_streams v:0 -count_frames \
         -show_entries stream=codec_name,width,height,r_frame_rate,nb_read_frames -of csv=p=0 "$video")
   [[ $v == "h264,$width,$height,60/1,$frames" ]] || fail "$video: video stream '$v', expected h264,$width,$height,60/1,$frames"
+  local colour
+  colour=$(ffprobe -v error -select_streams v:0 \
+        -show_entries stream=color_range,color_space,color_transfer,color_primaries -of csv=p=0 "$video")
+  [[ $colour == "tv,bt709,bt709,bt709" ]] || fail "$video: colour tags '$colour', expected tv,bt709,bt709,bt709"
   a=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,sample_rate,channels -of csv=p=0 "$video")
   [[ $a == "aac,48000,2" ]] || fail "$video: sound stream '$a'"
   local duration
@@ -42,6 +48,21 @@ check() {
   fail "the video command exited $?: $(cat "$out/video.err")"
 grep -q "^progress $frames $frames$" "$out/video.out" || fail "no last progress line: $(tail -2 "$out/video.out")"
 check "$out/ride.mp4" 640 1136
+
+# The video's frame N-1 is what the screen showed after frame N. Decoded
+# with the matrix the stream names, it is the screenshot to 31 dB (about 32
+# to 34 on these frames; a picture converted with BT.601's matrix under
+# BT.709's tag comes to 29 or 30, the frame before or after to 21).
+for shot in $((frames / 2)) $((frames - 10)); do
+  "$lanehop" --headless --input "$ride" --screenshot "$shot:$out/shot-$shot.png" >/dev/null 2>"$out/shot.err" ||
+    fail "the screenshot of frame $shot: $(cat "$out/shot.err")"
+  ffmpeg -v error -y -i "$out/ride.mp4" -vf "select=eq(n\,$((shot - 1))),scale=flags=accurate_rnd+full_chroma_int,format=rgb24" \
+    -frames:v 1 "$out/frame-$shot.png" || fail "cannot decode frame $shot of the video"
+  psnr=$(ffmpeg -hide_banner -nostats -i "$out/frame-$shot.png" -i "$out/shot-$shot.png" -lavfi psnr -f null - 2>&1 |
+    sed -n 's/.*PSNR.* average:\([0-9.inf]*\).*/\1/p')
+  awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 >= 31) }' ||
+    fail "frame $shot of the video is not the screenshot of it: PSNR '$psnr' dB, expected 31 or more"
+done
 
 "$lanehop" --headless --input "$ride" --video "$out/small.mp4" --video-size 320x568 >/dev/null 2>"$out/small.err" ||
   fail "the small video exited $?: $(cat "$out/small.err")"
