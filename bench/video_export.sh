@@ -45,7 +45,7 @@ for size in $sizes; do
     w=${size%x*} h=${size#*x}
     rm -f "$work"/*.times
     # The raw frames and sound, once, from our own export.
-    "$ours" --headless --input "$replay" --frames "$frames" --video "$work/source.mp4" --video-size "$size" >/dev/null
+    "$ours" --headless --input "$replay" --frames "$frames" --video "$work/source.mp4" --video-size "$size" >/dev/null 2>&1
     ffmpeg -v error -y -i "$work/source.mp4" -f rawvideo -pix_fmt rgba "$work/frames.rgba" \
         -f f32le -ac 2 -ar 48000 "$work/sound.f32"
     encode_raw=(ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s "$size" -r 60 -i "$work/frames.rgba"

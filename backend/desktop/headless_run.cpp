@@ -41,6 +41,8 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
     runnerOptions.assetsDir = options.assetsDir;
     runnerOptions.dataDir = options.dataDir.empty() ? scratch.path() : options.dataDir;
     runnerOptions.statsLog = options.statsLog;
+    // A video is drawn at its own size, the design scaled to it.
+    if (!options.videoFile.empty()) runnerOptions.outputSize = engine::Size(float(options.videoWidth), float(options.videoHeight));
     backend::HeadlessRunner runner(runnerOptions);
     FolderLock lock;
     if (!lock.take(runner.dataDir(), error)) {

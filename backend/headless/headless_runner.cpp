@@ -69,10 +69,12 @@ void HeadlessRunner::Impl::makeSurface(engine::Size frame) {
     surface.makeOffscreen(frame, designSize(director()), options.softwareRenderer);
 }
 
-// The app's view names the frame size; the drawing surface follows it.
+// The app's view names the frame size; the drawing surface follows it,
+// unless the options name a size of their own.
 void HeadlessRunner::Impl::matchViewFrame() {
     if (engine::View* view = director().getOpenGLView()) {
         engine::Size frame = view->getFrameSize();
+        if (options.outputSize.width >= 1 && options.outputSize.height >= 1) frame = options.outputSize;
         if (frame.width >= 1 && frame.height >= 1 && !(frame == frameSize)) makeSurface(frame);
     }
     if (surface.renderer()) surface.renderer()->setDesignSize(designSize(director()));
@@ -117,7 +119,10 @@ HeadlessRunner::HeadlessRunner(Options options) : impl_(std::make_unique<Impl>()
         view->setDesignResolutionSize(kDefaultFrame.width, kDefaultFrame.height, engine::ResolutionPolicy::ExactFit);
         director.setOpenGLView(view);
     }
-    if (s.sdlStarted) s.makeSurface(director.getOpenGLView()->getFrameSize());
+    if (s.sdlStarted) {
+        const engine::Size& own = s.options.outputSize;
+        s.makeSurface(own.width >= 1 && own.height >= 1 ? own : director.getOpenGLView()->getFrameSize());
+    }
     // Runs the queued SDL commands after a drawn frame, so a long run of
     // drawn frames keeps no backlog (nothing is presented: there is no screen).
     s.runner.setPresent([&s] {
@@ -179,6 +184,10 @@ void HeadlessRunner::enterBackground() { impl_->runner.background(); }
 void HeadlessRunner::enterForeground() { impl_->runner.foreground(); }
 
 engine::Runner& HeadlessRunner::runner() { return impl_->runner; }
+
+bool HeadlessRunner::draw() { return impl_->drawNow(); }
+
+engine::Renderer* HeadlessRunner::renderer() { return impl_->surface.renderer(); }
 
 bool HeadlessRunner::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     return impl_->drawNow() && impl_->surface.renderer()->readPixels(rgba, width, height);

@@ -24,6 +24,7 @@
 
 namespace engine {
 class Application;
+class Renderer;
 class Runner;
 }
 
@@ -39,6 +40,9 @@ public:
         bool drawEveryFrame = false;
         bool softwareRenderer = false;  // skip GL
         std::string statsLog;           // one line of FrameStats a frame into this file
+        // The drawing's size in pixels (the design scaled to it); empty:
+        // the view's frame size, as a window of that size would draw.
+        engine::Size outputSize;
     };
 
     explicit HeadlessRunner(Options options);
@@ -71,6 +75,11 @@ public:
     void enterBackground();
     void enterForeground();
 
+    // Draws the current state now (without advancing) and leaves it in the
+    // renderer (see renderer()) for the caller to read.
+    bool draw();
+    // The renderer that draws, while there is one.
+    engine::Renderer* renderer();
     // Draws the current state now (without advancing) and reads it.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     engine::Color4B pixelAt(engine::Vec2 designPoint);

@@ -1,5 +1,12 @@
 // VideoEncoder over libavformat (MP4), libavcodec (libx264, aac) and
 // libswscale (RGBA to the encoder's YUV 4:2:0).
+//
+// Three threads: the caller's hands pictures to the converter and fills
+// the sound's frames; the converter turns each picture into one of a few
+// YUV frames; the encoder's thread sends pictures and sound to their
+// encoders and writes what comes out (it alone touches the encoders and
+// the file until finish(), which flushes them once both threads are done).
+// The frames go round: from a free list, through the queues, back to it.
 #include "backend/video/video_encoder.h"
 
 extern "C" {
@@ -17,10 +24,16 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include "backend/video/handoff_queue.h"
 
 #include "engine/files/atomic_file.h"
 
@@ -62,6 +75,23 @@ bool fail(std::string& error, const std::string& what, int code = 0) {
     return false;
 }
 
+// How many YUV pictures and sound frames go round: enough for the converter
+// to work a picture ahead of the encoder's thread.
+constexpr size_t kPictureFrames = 3;
+constexpr size_t kSoundFrames = 8;
+
+// A picture waiting for the converter.
+struct PictureJob {
+    VideoEncoder::Picture picture;
+    int64_t number = 0;
+};
+
+// A frame for the encoder's thread.
+struct EncodeJob {
+    AVFrame* frame = nullptr;
+    bool sound = false;
+};
+
 }  // namespace
 
 struct VideoEncoder::Impl {
@@ -74,24 +104,40 @@ struct VideoEncoder::Impl {
     AVCodecContext* sound = nullptr;
     AVStream* videoStream = nullptr;
     AVStream* soundStream = nullptr;
-    AVFrame* picture = nullptr;
-    AVFrame* samples = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;
+    SwsContext* scaler = nullptr;  // the converter's
     int scalerWidth = 0, scalerHeight = 0;
+    bool scalerBGRA = false;
     int64_t nextPicture = 0, nextSample = 0;
-    std::vector<float> pending;  // interleaved stereo, less than one encoder frame
     bool headerWritten = false, finished = false;
 
+    // The frames that go round, owned here.
+    std::vector<AVFrame*> pictureFrames, soundFrames;
+    HandoffQueue<PictureJob> toConvert{kPictureFrames};
+    HandoffQueue<AVFrame*> freePictures{kPictureFrames}, freeSounds{kSoundFrames};
+    HandoffQueue<EncodeJob> toEncode{kPictureFrames + kSoundFrames};
+    AVFrame* filling = nullptr;  // the sound frame the caller is filling
+    int filled = 0;              // its sample pairs so far
+    std::thread converter, encoder;
+    bool running = false;
+    std::atomic<bool> abandoned{false};
+    // What the threads say: pictures converted, and the first failure.
+    std::mutex stateMutex;
+    std::condition_variable pictureConverted;
+    int64_t converted = 0;
+    std::atomic<bool> failed{false};
+    std::string threadError;
+
     ~Impl() {
+        stopThreads(true);
         if (format) format->pb = nullptr;
         if (io) av_freep(&io->buffer);
         avio_context_free(&io);
         if (!finished && !partial.empty()) std::remove(partial.c_str());
         if (fd >= 0) ::close(fd);
         sws_freeContext(scaler);
-        av_frame_free(&picture);
-        av_frame_free(&samples);
+        for (AVFrame*& frame : pictureFrames) av_frame_free(&frame);
+        for (AVFrame*& frame : soundFrames) av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&video);
         avcodec_free_context(&sound);
@@ -103,7 +149,16 @@ struct VideoEncoder::Impl {
     bool openSound(std::string& error);
     // Sends one frame (null: flush) and writes every packet that comes out.
     bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string& error);
-    bool encodeSoundFrame(int count, std::string& error);
+    bool makeFrames(std::string& error);
+    void startThreads();
+    // Lets both threads end (at once when abandoning) and waits for them.
+    void stopThreads(bool abandon);
+    void convertLoop();
+    void encodeLoop();
+    bool convert(const PictureJob& job, AVFrame* frame, std::string& error);
+    void threadFailed(const std::string& error);
+    bool checkThreads(std::string& error);
+    bool sendSound(std::string& error);
 };
 
 // A new file under the partial name, never through a symlink planted
@@ -156,16 +211,6 @@ bool VideoEncoder::Impl::openVideo(std::string& error) {
     videoStream->avg_frame_rate = video->framerate;
     if (int code = avcodec_parameters_from_context(videoStream->codecpar, video); code < 0)
         return fail(error, "cannot set up the video stream", code);
-    picture = av_frame_alloc();
-    if (!picture) return fail(error, "out of memory");
-    picture->format = video->pix_fmt;
-    picture->width = video->width;
-    picture->height = video->height;
-    picture->color_range = video->color_range;
-    picture->colorspace = video->colorspace;
-    picture->color_primaries = video->color_primaries;
-    picture->color_trc = video->color_trc;
-    if (int code = av_frame_get_buffer(picture, 0); code < 0) return fail(error, "cannot make a picture", code);
     return true;
 }
 
@@ -186,15 +231,6 @@ bool VideoEncoder::Impl::openSound(std::string& error) {
     soundStream->time_base = sound->time_base;
     if (int code = avcodec_parameters_from_context(soundStream->codecpar, sound); code < 0)
         return fail(error, "cannot set up the sound stream", code);
-    samples = av_frame_alloc();
-    if (!samples) return fail(error, "out of memory");
-    samples->format = sound->sample_fmt;
-    samples->sample_rate = sound->sample_rate;
-    samples->nb_samples = sound->frame_size;
-    if (int code = av_channel_layout_copy(&samples->ch_layout, &sound->ch_layout); code < 0)
-        return fail(error, "cannot set up the sound", code);
-    if (int code = av_frame_get_buffer(samples, 0); code < 0) return fail(error, "cannot make a sound frame", code);
-    pending.reserve(size_t(sound->frame_size) * 2);
     return true;
 }
 
@@ -211,20 +247,131 @@ bool VideoEncoder::Impl::encode(AVCodecContext* codec, AVStream* stream, AVFrame
     }
 }
 
-// The first `count` samples of `pending` as one encoder frame.
-bool VideoEncoder::Impl::encodeSoundFrame(int count, std::string& error) {
-    if (int code = av_frame_make_writable(samples); code < 0) return fail(error, "cannot encode the sound", code);
-    auto* left = reinterpret_cast<float*>(samples->data[0]);
-    auto* right = reinterpret_cast<float*>(samples->data[1]);
-    for (int i = 0; i < count; ++i) {
-        left[i] = pending[size_t(i) * 2];
-        right[i] = pending[size_t(i) * 2 + 1];
+// The pictures' YUV frames and the sound's planar ones, made once.
+bool VideoEncoder::Impl::makeFrames(std::string& error) {
+    for (size_t i = 0; i < kPictureFrames; ++i) {
+        AVFrame* frame = av_frame_alloc();
+        if (!frame) return fail(error, "out of memory");
+        pictureFrames.push_back(frame);
+        frame->format = video->pix_fmt;
+        frame->width = video->width;
+        frame->height = video->height;
+        frame->color_range = video->color_range;
+        frame->colorspace = video->colorspace;
+        frame->color_primaries = video->color_primaries;
+        frame->color_trc = video->color_trc;
+        if (int code = av_frame_get_buffer(frame, 0); code < 0) return fail(error, "cannot make a picture", code);
+        freePictures.push(frame);
     }
-    samples->nb_samples = count;
-    samples->pts = nextSample;
-    nextSample += count;
-    pending.erase(pending.begin(), pending.begin() + ptrdiff_t(count) * 2);
-    return encode(sound, soundStream, samples, error);
+    for (size_t i = 0; i < kSoundFrames; ++i) {
+        AVFrame* frame = av_frame_alloc();
+        if (!frame) return fail(error, "out of memory");
+        soundFrames.push_back(frame);
+        frame->format = sound->sample_fmt;
+        frame->sample_rate = sound->sample_rate;
+        frame->nb_samples = sound->frame_size;
+        if (int code = av_channel_layout_copy(&frame->ch_layout, &sound->ch_layout); code < 0)
+            return fail(error, "cannot set up the sound", code);
+        if (int code = av_frame_get_buffer(frame, 0); code < 0) return fail(error, "cannot make a sound frame", code);
+        freeSounds.push(frame);
+    }
+    return true;
+}
+
+void VideoEncoder::Impl::startThreads() {
+    converter = std::thread([this] { convertLoop(); });
+    encoder = std::thread([this] { encodeLoop(); });
+    running = true;
+}
+
+void VideoEncoder::Impl::stopThreads(bool abandon) {
+    if (!running) return;
+    if (abandon) {
+        abandoned = true;
+        freePictures.close();
+        freeSounds.close();
+    }
+    toConvert.close();
+    converter.join();
+    toEncode.close();
+    encoder.join();
+    running = false;
+}
+
+void VideoEncoder::Impl::threadFailed(const std::string& error) {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (!failed) threadError = error;
+    failed = true;
+}
+
+bool VideoEncoder::Impl::checkThreads(std::string& error) {
+    if (!failed) return true;
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return fail(error, threadError);
+}
+
+// Every picture handed over is counted as converted, failed or not, so
+// that no caller waits for one that will never come.
+void VideoEncoder::Impl::convertLoop() {
+    PictureJob job;
+    while (toConvert.pop(job)) {
+        AVFrame* frame = nullptr;
+        std::string error;
+        if (!failed && !abandoned && freePictures.pop(frame)) {
+            if (convert(job, frame, error)) toEncode.push(EncodeJob{frame, false});
+            else {
+                threadFailed(error);
+                freePictures.push(frame);
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(stateMutex);
+            converted = job.number + 1;
+        }
+        pictureConverted.notify_all();
+    }
+}
+
+// The picture into the frame: BT.709's matrix into limited range, as the
+// stream is tagged; scaled when its size is not the video's.
+bool VideoEncoder::Impl::convert(const PictureJob& job, AVFrame* frame, std::string& error) {
+    const Picture& p = job.picture;
+    if (!scaler || p.width != scalerWidth || p.height != scalerHeight || p.bgra != scalerBGRA) {
+        sws_freeContext(scaler);
+        scaler = sws_getContext(p.width, p.height, p.bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA, settings.width,
+                                settings.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scaler) return fail(error, "cannot scale the pictures");
+        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+        scalerWidth = p.width, scalerHeight = p.height, scalerBGRA = p.bgra;
+    }
+    if (int code = av_frame_make_writable(frame); code < 0) return fail(error, "cannot encode the picture", code);
+    const uint8_t* rows[1] = {p.top};
+    const int strides[1] = {int(p.stride)};
+    sws_scale(scaler, rows, strides, 0, p.height, frame->data, frame->linesize);
+    frame->pts = job.number;
+    return true;
+}
+
+void VideoEncoder::Impl::encodeLoop() {
+    EncodeJob job;
+    while (toEncode.pop(job)) {
+        std::string error;
+        if (!failed && !abandoned && !encode(job.sound ? sound : video, job.sound ? soundStream : videoStream, job.frame, error))
+            threadFailed(error);
+        (job.sound ? freeSounds : freePictures).push(job.frame);
+    }
+}
+
+// The sound frame being filled goes to the encoder's thread, as full as it is.
+bool VideoEncoder::Impl::sendSound(std::string& error) {
+    filling->nb_samples = filled;
+    filling->pts = nextSample;
+    nextSample += filled;
+    AVFrame* frame = filling;
+    filling = nullptr, filled = 0;
+    if (!toEncode.push(EncodeJob{frame, true})) return fail(error, "the video was stopped");
+    return true;
 }
 
 VideoEncoder::VideoEncoder() : impl_(std::make_unique<Impl>()) {}
@@ -254,47 +401,58 @@ bool VideoEncoder::open(const std::string& path, const Settings& settings, std::
     av_dict_free(&options);
     if (code < 0) return fail(error, "cannot write " + path, code);
     s.headerWritten = true;
+    if (!s.makeFrames(error)) return false;
+    s.startThreads();
     return true;
 }
 
-bool VideoEncoder::addFrame(const uint8_t* rgba, int width, int height, std::string& error) {
+bool VideoEncoder::addPicture(const Picture& picture, std::string& error) {
     Impl& s = *impl_;
-    if (!s.headerWritten) return fail(error, "the video is not open");
-    if (!s.scaler || width != s.scalerWidth || height != s.scalerHeight) {
-        sws_freeContext(s.scaler);
-        s.scaler = sws_getContext(width, height, AV_PIX_FMT_RGBA, s.settings.width, s.settings.height,
-                                  AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!s.scaler) return fail(error, "cannot scale the pictures");
-        // Full-range RGB into BT.709 YUV in limited range, as the stream is tagged.
-        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(s.scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-        s.scalerWidth = width, s.scalerHeight = height;
-    }
-    if (int code = av_frame_make_writable(s.picture); code < 0) return fail(error, "cannot encode the picture", code);
-    const uint8_t* rows[1] = {rgba};
-    const int strides[1] = {width * 4};
-    sws_scale(s.scaler, rows, strides, 0, height, s.picture->data, s.picture->linesize);
-    s.picture->pts = s.nextPicture++;
-    return s.encode(s.video, s.videoStream, s.picture, error);
+    if (!s.running) return fail(error, "the video is not open");
+    if (!s.checkThreads(error)) return false;
+    if (!picture.top || picture.width < 1 || picture.height < 1) return fail(error, "no picture to encode");
+    if (!s.toConvert.push(PictureJob{picture, s.nextPicture++})) return fail(error, "the video was stopped");
+    return true;
+}
+
+void VideoEncoder::waitForPicture(int64_t number) {
+    Impl& s = *impl_;
+    if (!s.running) return;
+    std::unique_lock<std::mutex> lock(s.stateMutex);
+    s.pictureConverted.wait(lock, [&] { return s.converted > number; });
 }
 
 bool VideoEncoder::addSound(const float* interleaved, int frames, std::string& error) {
     Impl& s = *impl_;
-    if (!s.headerWritten) return fail(error, "the video is not open");
+    if (!s.running) return fail(error, "the video is not open");
+    if (!s.checkThreads(error)) return false;
     const int frameSize = s.sound->frame_size;
     for (int done = 0; done < frames;) {
-        const int take = std::min(frames - done, frameSize - int(s.pending.size() / 2));
-        s.pending.insert(s.pending.end(), interleaved + size_t(done) * 2, interleaved + size_t(done + take) * 2);
+        if (!s.filling) {
+            if (!s.freeSounds.pop(s.filling)) return fail(error, "the video was stopped");
+            if (int code = av_frame_make_writable(s.filling); code < 0) return fail(error, "cannot encode the sound", code);
+        }
+        auto* left = reinterpret_cast<float*>(s.filling->data[0]);
+        auto* right = reinterpret_cast<float*>(s.filling->data[1]);
+        const int take = std::min(frames - done, frameSize - s.filled);
+        for (int i = 0; i < take; ++i) {
+            left[s.filled + i] = interleaved[size_t(done + i) * 2];
+            right[s.filled + i] = interleaved[size_t(done + i) * 2 + 1];
+        }
         done += take;
-        if (int(s.pending.size() / 2) == frameSize && !s.encodeSoundFrame(frameSize, error)) return false;
+        s.filled += take;
+        if (s.filled == frameSize && !s.sendSound(error)) return false;
     }
     return true;
 }
 
 bool VideoEncoder::finish(std::string& error) {
     Impl& s = *impl_;
-    if (!s.headerWritten) return fail(error, "the video is not open");
-    if (!s.pending.empty() && !s.encodeSoundFrame(int(s.pending.size() / 2), error)) return false;
+    if (!s.running) return fail(error, "the video is not open");
+    if (s.filling && s.filled > 0 && !s.sendSound(error)) return false;
+    if (s.filling) s.freeSounds.push(s.filling), s.filling = nullptr;
+    s.stopThreads(false);
+    if (!s.checkThreads(error)) return false;
     if (!s.encode(s.video, s.videoStream, nullptr, error) || !s.encode(s.sound, s.soundStream, nullptr, error))
         return false;
     if (int code = av_write_trailer(s.format); code < 0) return fail(error, "cannot write " + s.path, code);

@@ -108,6 +108,8 @@ bool readScreen(SDL_Renderer* sdl, std::vector<uint8_t>& rgba, const ScreenArea&
     return true;
 }
 
+bool drawsWithDesktopGL(SDL_Renderer* sdl) { return glKindOf(sdl) == GLKind::Desktop; }
+
 void submitDrawing(SDL_Renderer* sdl) {
     if (SDL_RenderFlush(sdl) != 0 || glKindOf(sdl) == GLKind::None) return;
     const Calls gl;

@@ -16,6 +16,7 @@
 #include "engine/render/draw_warmup.h"
 #include "engine/render/font_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screen_read_ring.h"
 #include "engine/render/texture_cache.h"
 #include "engine/context/engine.h"
 #include "engine/scene/label.h"
@@ -588,6 +589,54 @@ TEST_F(PictureTest, ChangingATexturesSamplingBetweenFramesLeavesTheNextFrameAsIt
         EXPECT_EQ(target.pixel(8, 8), kWhite) << "the page, not the text";
         EXPECT_EQ(target.pixel(14, 14), kRed);
         EXPECT_EQ(target.pixel(0, 0), Color4B(0, 0, 255, 255)) << "the text's own pixel";
+    }
+}
+
+// Reads that do not wait: each slot holds the frame drawn when its read
+// was started, whatever was drawn after it, top row first wherever its
+// rows lie in memory; a slot unmapped takes a new read. On GL they go
+// through pixel buffers; the software renderer's are made at once.
+TEST_F(PictureTest, ScreenReadsInARingHoldTheFrameOfTheirStart) {
+    GLTarget gl(8, 6);
+    SurfaceTarget software(8, 6, Size(8, 6));
+    struct Case {
+        const char* name;
+        Renderer* renderer;
+    } cases[] = {{"gl", gl.renderer.get()}, {"software", software.renderer.get()}};
+    const Color4B tops[] = {kRed, kGreen, kBlue}, bottoms[] = {kWhite, kRed, kGreen};
+    for (const Case& c : cases) {
+        if (!c.renderer) continue;
+        SCOPED_TRACE(c.name);
+        Renderer& r = *c.renderer;
+        ScreenReadRing ring(3);
+        auto drawFrame = [&](Color4B top, Color4B bottom) {
+            r.beginFrame();
+            r.drawColorQuad(Affine::identity(), Size(8, 3), bottom);  // y up: the lower half
+            r.drawColorQuad(translation(0, 3), Size(8, 3), top);
+            r.flush();
+        };
+        auto pixel = [](const ScreenReadRing::Pixels& p, int x, int y) {
+            const uint8_t* q = p.top + p.stride * y + x * 4;
+            return p.bgra ? Color4B(q[2], q[1], q[0], 255) : Color4B(q[0], q[1], q[2], 255);
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                drawFrame(tops[(i + round) % 3], bottoms[(i + round) % 3]);
+                ASSERT_TRUE(ring.startRead(r.sdl(), i, ScreenArea{0, 0, 8, 6}));
+            }
+            drawFrame(kBlack, kBlack);  // drawn over before any read is taken
+            for (int i = 0; i < 3; ++i) {
+                ScreenReadRing::Pixels p;
+                ASSERT_TRUE(ring.map(i, p));
+                ASSERT_EQ(p.width, 8);
+                ASSERT_EQ(p.height, 6);
+                EXPECT_EQ(pixel(p, 3, 0), tops[(i + round) % 3]) << "slot " << i;
+                EXPECT_EQ(pixel(p, 7, 5), bottoms[(i + round) % 3]) << "slot " << i;
+            }
+            for (int i = 0; i < 3; ++i) ring.unmap(i);
+        }
+        EXPECT_EQ(ring.deferred(), c.renderer == gl.renderer.get());
+        ring.release();
     }
 }
 

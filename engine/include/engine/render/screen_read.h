@@ -32,4 +32,8 @@ bool readScreen(SDL_Renderer* sdl, std::vector<uint8_t>& rgba, const ScreenArea&
 // without waiting for it.
 void submitDrawing(SDL_Renderer* sdl);
 
+// Whether SDL's desktop OpenGL renderer draws (not its ES 2 one, nor a
+// software one).
+bool drawsWithDesktopGL(SDL_Renderer* sdl);
+
 }  // namespace engine
