@@ -13,3 +13,4 @@ add_custom_command(
   COMMENT "Baking the pictures"
   VERBATIM)
 add_custom_target(package_pictures DEPENDS ${PICTURES_STAMP})
+

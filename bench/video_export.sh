@@ -9,11 +9,16 @@
 # alike; the medians of wall and CPU time are printed, and each export's
 # ratio to ffmpeg's.
 #
+# With LP_SWEEP set (e.g. LP_SWEEP="2 4 8 13"), ours runs once for each of
+# Mesa's thread counts (LP_NUM_THREADS) in each round instead, for
+# choosing the export's own.
+#
 # usage: bench/video_export.sh LANEHOP [OTHER_LANEHOP] [RUNS] [FRAMES] [SIZES]
 # e.g.   bench/video_export.sh build/lanehop /tmp/before/lanehop 5 1200 "640x1136 360x640"
+#        LP_SWEEP="2 4 8 13" bench/video_export.sh build/lanehop "" 3 1200 640x1136
 set -euo pipefail
 
-[[ $# -ge 1 ]] || { sed -n '2,12p' "$0" >&2; exit 2; }
+[[ $# -ge 1 ]] || { sed -n '2,18p' "$0" >&2; exit 2; }
 ours=$1
 other=${2:-}
 runs=${3:-5}
@@ -53,17 +58,26 @@ for size in $sizes; do
         -c:v libx264 -preset veryfast -crf 23 -g 120 -pix_fmt yuv420p
         -c:a aac -b:a 128k -movflags +faststart "$work/ffmpeg.mp4")
     for ((i = 0; i < runs; ++i)); do
-        run ours "$ours" --headless --input "$replay" --frames "$frames" --video "$work/ours.mp4" --video-size "$size"
+        if [[ -n ${LP_SWEEP:-} ]]; then
+            for lp in $LP_SWEEP; do
+                LP_NUM_THREADS=$lp run "lp$lp" "$ours" --headless --input "$replay" --frames "$frames" --video "$work/lp$lp.mp4" --video-size "$size"
+            done
+        else
+            run ours "$ours" --headless --input "$replay" --frames "$frames" --video "$work/ours.mp4" --video-size "$size"
+        fi
         [[ -n $other ]] && run other "$other" --headless --input "$replay" --frames "$frames" --video "$work/other.mp4" --video-size "$size"
         run ffmpeg "${encode_raw[@]}"
     done
     rm -f "$work/frames.rgba"
     fw=$(median ffmpeg 1) fc=$(median ffmpeg 2)
     echo "$size  ffmpeg from raw: wall $fw s, cpu $fc s, $(stat -c %s "$work/ffmpeg.mp4") bytes"
-    for name in ours other; do
+    names="ours other"
+    [[ -n ${LP_SWEEP:-} ]] && names=$(for lp in $LP_SWEEP; do printf 'lp%s ' "$lp"; done)
+    for name in $names; do
         [[ -f $work/$name.times ]] || continue
         ww=$(median $name 1) wc=$(median $name 2)
         label=$name; [[ $name == ours ]] && label=$ours; [[ $name == other ]] && label=$other
+        [[ $name == lp* ]] && label="$ours LP_NUM_THREADS=${name#lp}"
         awk -v n="$label" -v w="$ww" -v c="$wc" -v fw="$fw" -v fc="$fc" -v b="$(stat -c %s "$work/$name.mp4")" \
             'BEGIN { printf "%s  %s: wall %.3f s (%.2fx ffmpeg), cpu %.3f s (%.2fx), %d bytes\n", "'"$size"'", n, w, w / fw, c, c / fc, b }'
     done

@@ -48,6 +48,16 @@ std::string assetsDirFor(const std::string& executableFolder) {
     return candidates[0];
 }
 
+std::string sharpPackageFor(const std::string& assetsDir) {
+    std::string folder = assetsDir;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty()) return "";
+    folder += "-sharp";
+    struct stat info;
+    if (!isFolder(folder) || stat((folder + "/pixels_per_point.txt").c_str(), &info) != 0) return "";
+    return folder;
+}
+
 std::string defaultAssetsDir() {
     if (const char* fromEnv = std::getenv("LANEHOP_ASSETS"); fromEnv && *fromEnv) return fromEnv;
     return assetsDirFor(executableFolder());

@@ -14,5 +14,9 @@ std::string defaultAssetsDir();
 // <folder>/../share/lanehop/package (an install under any prefix), the build
 // tree's package and the configured install's; <folder>/package when none does.
 std::string assetsDirFor(const std::string& executableFolder);
+// The sharp package beside `assetsDir` (its pictures baked finer, for a
+// video bigger than the design; see the baker): `<assetsDir>-sharp` when it
+// is a package that names its scale, else empty.
+std::string sharpPackageFor(const std::string& assetsDir);
 
 }  // namespace backend

@@ -14,8 +14,10 @@
 #include "backend/desktop/stop_signals.h"
 #include "backend/desktop/world_start.h"
 #include "backend/video/video_export.h"
+#include "backend/common/package_search.h"
 #include "backend/common/scratch_folder.h"
 #include "backend/headless/headless_runner.h"
+#include "engine/base/log.h"
 #include "engine/runner/runner.h"
 
 namespace desktop {
@@ -41,8 +43,21 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
     runnerOptions.assetsDir = options.assetsDir;
     runnerOptions.dataDir = options.dataDir.empty() ? scratch.path() : options.dataDir;
     runnerOptions.statsLog = options.statsLog;
-    // A video is drawn at its own size, the design scaled to it.
-    if (!options.videoFile.empty()) runnerOptions.outputSize = engine::Size(float(options.videoWidth), float(options.videoHeight));
+    if (!options.videoFile.empty()) {
+        // A video is drawn at its own size, the design scaled to it; one
+        // bigger than the design draws the pictures of the sharp package
+        // (the same, baked finer), where there is one.
+        runnerOptions.outputSize = engine::Size(float(options.videoWidth), float(options.videoHeight));
+        const RunOptions design;
+        if (options.videoWidth > design.videoWidth || options.videoHeight > design.videoHeight) {
+            const std::string sharp = backend::sharpPackageFor(
+                options.assetsDir.empty() ? backend::defaultAssetsDir() : options.assetsDir);
+            if (!sharp.empty()) {
+                runnerOptions.assetsDir = sharp;
+                engine::logInfo("lanehop", "the video draws the pictures of %s", sharp.c_str());
+            }
+        }
+    }
     backend::HeadlessRunner runner(runnerOptions);
     FolderLock lock;
     if (!lock.take(runner.dataDir(), error)) {

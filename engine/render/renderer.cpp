@@ -237,8 +237,10 @@ void Renderer::drawTexturedQuad(Texture* texture, const Rect& texRect, bool flip
     Texture* drawn = texture->atlasPage() ? texture->atlasPage() : texture;
     Vec2 origin = texture->atlasOrigin();
     float tw = float(drawn->getPixelsWide()), th = float(drawn->getPixelsHigh());
-    float u0 = (origin.x + texRect.minX()) / tw, u1 = (origin.x + texRect.maxX()) / tw;
-    float v0 = (origin.y + texRect.minY()) / th, v1 = (origin.y + texRect.maxY()) / th;
+    // The rectangle is in the picture's points; its pixels may be finer.
+    const float px = texture->pixelsPerPointX(), py = texture->pixelsPerPointY();
+    float u0 = (origin.x + texRect.minX() * px) / tw, u1 = (origin.x + texRect.maxX() * px) / tw;
+    float v0 = (origin.y + texRect.minY() * py) / th, v1 = (origin.y + texRect.maxY() * py) / th;
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(v0, v1);
     addQuad(drawn, texture->isOpaque(), world, size, tint, u0, v0, u1, v1);

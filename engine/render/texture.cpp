@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/log.h"
@@ -54,11 +56,22 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
     texture->surface_ = rgba;
     texture->width_ = rgba->w;
     texture->height_ = rgba->h;
+    texture->points_ = Size(float(rgba->w), float(rgba->h));
     texture->key_ = key;
     texture->placeholder_ = placeholder;
     texture->opaque_ = knownOpaque ? *knownOpaque : allOpaque(rgba, 0, 0, rgba->w, rgba->h);
     texture->link();
     return texture;
+}
+
+void Texture::setPixelsPerPoint(float scale) {
+    if (!(scale > 0)) scale = 1;
+    scale_ = scale;
+    setPointSize(Size(std::round(float(width_) / scale), std::round(float(height_) / scale)));
+}
+
+void Texture::setPointSize(Size points) {
+    points_ = Size(std::max(1.0f, points.width), std::max(1.0f, points.height));
 }
 
 Texture* Texture::createRegion(Texture* page, const Rect& rect, const std::string& key, std::optional<bool> knownOpaque) {
@@ -70,6 +83,8 @@ Texture* Texture::createRegion(Texture* page, const Rect& rect, const std::strin
     texture->origin_ = Vec2(float(x), float(y));
     texture->width_ = w;
     texture->height_ = h;
+    texture->points_ = Size(float(w), float(h));
+    if (page->scale_ != 1) texture->setPixelsPerPoint(page->scale_);
     texture->key_ = key;
     texture->smooth_ = page->smooth_;
     texture->opaque_ = knownOpaque ? *knownOpaque : page->surface_ && allOpaque(page->surface_, x, y, w, h);

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -228,6 +229,7 @@ Texture* TextureCache::addImageIfExists(const std::string& file) {
         failed_.emplace(path, Failure{why.empty() ? "cannot be read" : why, false});
         return nullptr;
     }
+    if (!texture->atlasPage()) fitToPoints(texture, path);
     textures_.emplace(path, texture);
     return texture;
 }
@@ -268,6 +270,27 @@ Texture* TextureCache::loadFromAtlas(const std::string& path) {
     }
     made = regions_.find(path);
     return made == regions_.end() ? nullptr : made->second.get();
+}
+
+float TextureCache::pixelsPerPoint() {
+    const std::string& package = FileUtils::get().getAssetsPath();
+    if (package == scaleFolder_) return pixelsPerPoint_;
+    scaleFolder_ = package;
+    pixelsPerPoint_ = 1;
+    std::ifstream in(package + "pixels_per_point.txt");
+    if (!in.is_open()) return pixelsPerPoint_;
+    float scale = 0;
+    if (!(in >> scale)) scale = 0;
+    if (scale >= 1 && scale <= 4) pixelsPerPoint_ = scale;
+    else logError("texture", "%spixels_per_point.txt: not a scale from 1 to 4, the pictures are taken at 1", package.c_str());
+    return pixelsPerPoint_;
+}
+
+void TextureCache::fitToPoints(Texture* texture, const std::string& path) {
+    const std::string& package = FileUtils::get().getAssetsPath();
+    if (package.empty() || path.compare(0, package.size(), package) != 0) return;
+    const float scale = pixelsPerPoint();
+    if (scale != 1) texture->setPixelsPerPoint(scale);
 }
 
 TextureCache::TextureCache() = default;
@@ -340,6 +363,7 @@ void TextureCache::adoptDecodedPages(bool wait) {
         std::string why;
         Texture* page = takeDecoded(*decode, why);
         if (!page) continue;
+        fitToPoints(page, path);
         textures_.emplace(path, page);
         size_t index = 0;
         for (const AtlasIndex::Entry* on : atlas_.entriesOn(path.substr(package.size()))) {

@@ -1,8 +1,16 @@
 // Label: text rendered once per change into a texture that the sprite shows.
+// In a package drawn finer than a pixel a point, the text is drawn at that
+// scale too and keeps the size it has at one pixel a point, so every layout
+// made from its size stays as it is.
 #include "engine/scene/label.h"
+
+#include <SDL.h>
+
+#include <cmath>
 
 #include "engine/render/font_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 
 namespace engine {
 
@@ -33,7 +41,9 @@ void Label::setSmoothScaling(bool smooth) {
 }
 
 void Label::render() {
-    SDL_Surface* surface = renderOutlinedText(text_, fontFile_, fontSize_, outlineWidth_, outlineColour_);
+    const float scale = TextureCache::get().pixelsPerPoint();
+    SDL_Surface* surface = renderOutlinedText(text_, fontFile_, fontSize_ * scale,
+                                              int(std::lround(float(outlineWidth_) * scale)), outlineColour_);
     if (!surface) {  // empty text shows nothing and has no size
         setSpriteFrame(nullptr);
         return;
@@ -42,6 +52,11 @@ void Label::render() {
     if (!texture) {
         setSpriteFrame(nullptr);
         return;
+    }
+    if (scale != 1) {
+        SDL_Surface* plain = renderOutlinedText(text_, fontFile_, fontSize_, outlineWidth_, outlineColour_);
+        if (plain) texture->setPointSize(Size(float(plain->w), float(plain->h)));
+        SDL_FreeSurface(plain);
     }
     texture->setSmooth(smooth_);
     Size size = texture->getContentSize();

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -354,6 +355,40 @@ TEST_F(Pictures, AtlasPagesHoldEveryPictureAsItsOwnFileShowsIt) {
         }
         SDL_FreeSurface(sheet);
     }
+}
+
+// The sharp package beside the package (the desktop's big videos draw from
+// it): every picture of the package drawn on round(its size x 1.69) pixels,
+// so each keeps its size in points, all of them on its own atlas pages, and
+// every other file of the package there too (as a link).
+TEST_F(Pictures, TheSharpPackageHoldsEveryPictureFinerAtItsSizeInPoints) {
+    const fs::path sharp = packageDir().string() + "-sharp";
+    std::ifstream scaleFile(sharp / "pixels_per_point.txt");
+    ASSERT_TRUE(scaleFile) << "no sharp package beside the package: " << sharp;
+    double scale = 0;
+    ASSERT_TRUE(scaleFile >> scale);
+    EXPECT_DOUBLE_EQ(scale, 1.69);
+    std::set<std::string> sharpIndexed;
+    std::ifstream index(sharp / "atlases.txt");
+    for (std::string line; std::getline(index, line);) {
+        std::istringstream fields(line);
+        std::string picture;
+        if (!line.empty() && line[0] != '#' && fields >> picture) sharpIndexed.insert(picture);
+    }
+    EXPECT_EQ(sharpIndexed, manifestNames()) << "every picture on the sharp package's own pages";
+    for (const std::string& name : manifestNames()) {
+        const Size base = pictureSize(name);
+        SDL_Surface* fine = IMG_Load((sharp / name).string().c_str());
+        ASSERT_NE(fine, nullptr) << name;
+        EXPECT_FALSE(fs::is_symlink(sharp / name)) << name << " is the package's own, not baked finer";
+        EXPECT_EQ(fine->w, int(std::lround(base.w * scale))) << name;
+        EXPECT_EQ(fine->h, int(std::lround(base.h * scale))) << name;
+        EXPECT_EQ(std::lround(fine->w / scale), base.w) << name << ": its size in points";
+        EXPECT_EQ(std::lround(fine->h / scale), base.h) << name;
+        SDL_FreeSurface(fine);
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(packageDir()))
+        EXPECT_TRUE(fs::exists(sharp / entry.path().filename())) << entry.path().filename() << " is not in the sharp package";
 }
 
 }  // namespace

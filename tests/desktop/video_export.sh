@@ -68,6 +68,17 @@ done
   fail "the small video exited $?: $(cat "$out/small.err")"
 check "$out/small.mp4" 320 568
 
+# A video bigger than the design draws from the sharp package beside the
+# package (its pictures baked finer), where there is one; one the design's
+# size does not. (The build makes the sharp package beside the one the
+# tests name in LANEHOP_ASSETS.)
+"$lanehop" --headless --input "$ride" --frames 20 --video "$out/big.mp4" --video-size 1080x1920 >/dev/null 2>"$out/big.err" ||
+  fail "the 1080x1920 video exited $?: $(cat "$out/big.err")"
+if [[ -n ${LANEHOP_ASSETS:-} ]]; then
+  grep -q "draws the pictures of .*-sharp" "$out/big.err" || fail "the 1080x1920 video did not draw the sharp pictures: $(cat "$out/big.err")"
+fi
+! grep -q "sharp" "$out/video.err" || fail "the design-sized video drew the sharp pictures: $(cat "$out/video.err")"
+
 # Cannot be made: one line, exit 1, nothing left.
 mkdir -p "$out/locked" && chmod a-w "$out/locked"
 if [[ $(id -u) -ne 0 ]]; then

@@ -22,6 +22,7 @@
 #include "engine/scene/label.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
 #include "tests/support/picture_files.h"
 
 using namespace engine;
@@ -590,6 +591,49 @@ TEST_F(PictureTest, ChangingATexturesSamplingBetweenFramesLeavesTheNextFrameAsIt
         EXPECT_EQ(target.pixel(14, 14), kRed);
         EXPECT_EQ(target.pixel(0, 0), Color4B(0, 0, 255, 255)) << "the text's own pixel";
     }
+}
+
+// A package baked finer says so in its pixels_per_point.txt: each picture
+// keeps its size in points (the rectangles asked for are in points too),
+// and text is drawn with that many more pixels at the size it has at one
+// pixel a point. A scale that does not read is one line, and pictures at 1.
+TEST_F(PictureTest, APackageBakedFinerKeepsPicturesAndTextAtTheirSizesInPoints) {
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    RefPtr<Label> plain(Label::createWithTTF("Coins 12", font, 30));  // this package: one pixel a point
+    ASSERT_NE(plain->getTexture(), nullptr);
+    const Size plainText = plain->getContentSize();
+    EXPECT_EQ(plain->getTexture()->getPixelsWide(), int(plainText.width));
+
+    TempFolder fine("lanehop-render-fine");
+    ASSERT_TRUE(testing_pictures::writePicture(fine.path("quarters.png"), 16, 16, {kRed, kGreen, kBlue, kWhite}));
+    std::ofstream(fine.path("pixels_per_point.txt")) << "2\n";
+    FileUtils::get().setAssetsPath(fine.dir());
+    EXPECT_EQ(TextureCache::get().pixelsPerPoint(), 2.0f);
+    Texture* texture = TextureCache::get().addImage("quarters.png");
+    EXPECT_EQ(texture->getContentSize(), Size(8, 8)) << "16 pixels at 2 a point";
+    EXPECT_EQ(texture->getPixelsWide(), 16);
+    RefPtr<Sprite> sprite(Sprite::create("quarters.png"));
+    EXPECT_EQ(sprite->getContentSize(), Size(8, 8));
+    SurfaceTarget target(32, 32, Size(32, 32));
+    target.renderer->beginFrame();
+    // The top-right quarter, in points: green.
+    target.renderer->drawTexturedQuad(texture, Rect(4, 0, 4, 4), false, false, Affine::identity(), Size(32, 32),
+                                      kWhite);
+    target.renderer->flush();
+    for (auto [x, y] : {std::pair{2, 2}, {29, 2}, {2, 29}, {29, 29}}) EXPECT_EQ(target.outputPixel(x, y), kGreen);
+
+    RefPtr<Label> sharp(Label::createWithTTF("Coins 12", font, 30));
+    ASSERT_NE(sharp->getTexture(), nullptr);
+    EXPECT_EQ(sharp->getContentSize(), plainText) << "the text's size in points stays";
+    EXPECT_GT(sharp->getTexture()->getPixelsWide(), int(plainText.width * 1.8f)) << "drawn with more pixels";
+
+    LogCapture log;
+    TempFolder odd("lanehop-render-odd");
+    std::ofstream(odd.path("pixels_per_point.txt")) << "sharp\n";
+    FileUtils::get().setAssetsPath(odd.dir());
+    EXPECT_EQ(TextureCache::get().pixelsPerPoint(), 1.0f);
+    EXPECT_EQ(log.count("pixels_per_point.txt"), 1);
+    FileUtils::get().setAssetsPath(folder.dir());
 }
 
 // Reads that do not wait: each slot holds the frame drawn when its read

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "picture.h"
+
 namespace baker {
 
 void setColour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
@@ -167,7 +169,11 @@ static cairo_surface_t* drawGroup(cairo_t* cr, const std::function<void()>& art)
   return surface;
 }
 
+// The shadow's mask is made in pixels: its offset and blur, given in points,
+// are turned into the pixels of the picture's scale.
 void withDropShadow(cairo_t* cr, double dx, double dy, double blur, const std::function<void()>& art) {
+  const double scale = pixelsPerPoint();
+  dx *= scale, dy *= scale, blur *= scale;
   cairo_surface_t* picture = drawGroup(cr, art);
   cairo_surface_t* target = cairo_get_target(cr);
   const int w = cairo_image_surface_get_width(target);

@@ -187,16 +187,17 @@ void hoverGlow(cairo_t* cr) {
 // towards its top and softly at its sides, so the pads make no hard edge
 // across the screen and no seam between them.
 void touchPad(cairo_t* cr) {
-  constexpr int kW = 64, kH = 64;
+  // Filled pixel by pixel: the whole tile, however many pixels it has.
   cairo_surface_t* tile = cairo_get_target(cr);
+  const int w = cairo_image_surface_get_width(tile), h = cairo_image_surface_get_height(tile);
   cairo_surface_flush(tile);
   unsigned char* data = cairo_image_surface_get_data(tile);
   const int stride = cairo_image_surface_get_stride(tile);
-  for (int y = 0; y < kH; ++y) {
-    const double up = 1.0 - (y + 0.5) / kH;  // 1 at the top row
+  for (int y = 0; y < h; ++y) {
+    const double up = 1.0 - (y + 0.5) / h;  // 1 at the top row
     const double fadeUp = 1.0 - up * up * (3 - 2 * up) * 0.9;
-    for (int x = 0; x < kW; ++x) {
-      const double side = std::min(x + 0.5, kW - x - 0.5) / (kW * 0.12);
+    for (int x = 0; x < w; ++x) {
+      const double side = std::min(x + 0.5, w - x - 0.5) / (w * 0.12);
       const double fadeSide = side >= 1 ? 1.0 : 0.55 + 0.45 * side * side * (3 - 2 * side);
       const auto a = static_cast<uint32_t>(std::lround(255 * fadeUp * fadeSide));
       reinterpret_cast<uint32_t*>(data + y * stride)[x] = a << 24 | a << 16 | a << 8 | a;  // premultiplied white

@@ -3,8 +3,15 @@
 // exactly the pictures of the manifest, packs them onto atlas pages for the
 // game (atlas.h) and writes a contact sheet for review.
 //
-// usage: baker <package folder> <manifest> <contact sheet.png>
+// usage: baker <package folder> <manifest> <contact sheet.png | -> [PIXELS_PER_POINT]
+//
+// With a scale, every picture is drawn on round(its size x scale) pixels
+// (the sharp package of the desktop's big videos), and the folder's
+// "pixels_per_point.txt" says so, so the game keeps each picture's size in
+// points.
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -34,13 +41,14 @@ baker::PictureList allPictures() {
 
 // Pictures are independent, so they are drawn on every core; each worker takes
 // the next undrawn index.
-bool bakeAll(const baker::PictureList& pictures, const std::string& folder, std::vector<baker::Baked>& baked) {
+bool bakeAll(const baker::PictureList& pictures, const std::string& folder, double scale,
+             std::vector<baker::Baked>& baked) {
   baked.assign(pictures.size(), {});
   std::atomic<size_t> next{0};
   std::atomic<bool> ok{true};
   auto worker = [&] {
     for (size_t i = next++; i < pictures.size(); i = next++) {
-      cairo_surface_t* s = baker::renderPicture(pictures[i]);
+      cairo_surface_t* s = baker::renderPicture(pictures[i], scale);
       const std::string path = folder + "/" + pictures[i].name;
       if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
           cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS) {
@@ -60,8 +68,14 @@ bool bakeAll(const baker::PictureList& pictures, const std::string& folder, std:
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: baker <package folder> <manifest> <contact sheet.png>\n";
+  double scale = 1.0;
+  if (argc == 5) {
+    char* end = nullptr;
+    scale = std::strtod(argv[4], &end);
+    if (*end || !(scale >= 1 && scale <= 4)) argc = 0;
+  }
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: baker <package folder> <manifest> <contact sheet.png> [PIXELS_PER_POINT, 1 to 4]\n";
     return 2;
   }
   std::vector<std::string> names;
@@ -71,8 +85,17 @@ int main(int argc, char** argv) {
   if (!baker::matchesManifest(pictures, names)) return 1;
 
   std::vector<baker::Baked> baked;
-  bool ok = bakeAll(pictures, argv[1], baked);
-  ok = baker::writeContactSheet(baked, argv[3]) && ok;
+  bool ok = bakeAll(pictures, argv[1], scale, baked);
+  if (scale != 1.0) {
+    const std::string marker = std::string(argv[1]) + "/pixels_per_point.txt";
+    std::ofstream out(marker);
+    out << scale << "\n";
+    if (!out.flush()) {
+      std::cerr << "baker: cannot write " << marker << "\n";
+      ok = false;
+    }
+  }
+  if (std::string(argv[3]) != "-") ok = baker::writeContactSheet(baked, argv[3]) && ok;  // "-": none
   ok = baker::writeAtlases(baked, argv[1]) && ok;
   for (baker::Baked& b : baked) cairo_surface_destroy(b.surface);
   if (ok) std::cout << "baker: " << pictures.size() << " pictures in " << argv[1] << "\n";

@@ -2,11 +2,14 @@
 #include "margin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace baker {
 
 namespace {
+
+thread_local double drawnPixelsPerPoint = 1.0;
 
 constexpr int kInkAlpha = 8;  // of 255: fainter than this is not ink
 
@@ -31,13 +34,18 @@ Ink inkOf(cairo_surface_t* s) {
   return ink;
 }
 
-cairo_surface_t* draw(const Picture& p, int w, int h, double offset, double scale) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+// w x h points at (sx, sy) pixels a point.
+cairo_surface_t* draw(const Picture& p, int w, int h, double offset, double scale, double sx = 1, double sy = 1) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(w * sx)), int(std::lround(h * sy)));
   cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, sx, sy);
   cairo_translate(cr, offset + p.width / 2.0, offset + p.height / 2.0);
   cairo_scale(cr, scale, scale);
   cairo_translate(cr, -p.width / 2.0, -p.height / 2.0);
+  drawnPixelsPerPoint = std::max(sx, sy);
   p.draw(cr);
+  drawnPixelsPerPoint = 1.0;
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   return surface;
@@ -72,9 +80,14 @@ void clearLongEdges(cairo_surface_t* s) {
 
 }  // namespace
 
-cairo_surface_t* renderPicture(const Picture& p) {
+double pixelsPerPoint() { return drawnPixelsPerPoint; }
+
+cairo_surface_t* renderPicture(const Picture& p, double pixelsPerPoint) {
+  // Each axis gets exactly its rounded pixels: round(points x scale).
+  const double sx = std::lround(p.width * pixelsPerPoint) / double(p.width);
+  const double sy = std::lround(p.height * pixelsPerPoint) / double(p.height);
   if (p.edgeToEdge) {
-    cairo_surface_t* s = draw(p, p.width, p.height, 0, 1.0);
+    cairo_surface_t* s = draw(p, p.width, p.height, 0, 1.0, sx, sy);
     if (p.turned) clearLongEdges(s);
     return s;
   }
@@ -83,7 +96,7 @@ cairo_surface_t* renderPicture(const Picture& p) {
   const Ink ink = inkOf(roomy);
   cairo_surface_destroy(roomy);
   const double scale = ink.maxX < ink.minX ? 1.0 : fittingScale(p, ink, room);
-  return draw(p, p.width, p.height, 0, scale);
+  return draw(p, p.width, p.height, 0, scale, sx, sy);
 }
 
 }  // namespace baker

@@ -16,6 +16,8 @@ constexpr double kBorderMargin = 2;
 
 // The picture drawn on a new surface of its size, clear of its border
 // unless it is edge to edge. The caller destroys the surface.
-cairo_surface_t* renderPicture(const Picture& p);
+// pixelsPerPoint: the picture drawn finer, on round(size x scale) pixels
+// (the same drawing, the margin found at one pixel a point as always).
+cairo_surface_t* renderPicture(const Picture& p, double pixelsPerPoint = 1.0);
 
 }  // namespace baker

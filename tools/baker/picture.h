@@ -27,6 +27,11 @@ struct Picture {
 
 using PictureList = std::vector<Picture>;
 
+// The pixels a point of the picture being drawn on this thread (1 unless
+// the package is baked finer): for the few drawings made in pixels (a
+// blurred shadow's mask, a tile filled pixel by pixel).
+double pixelsPerPoint();
+
 // Each subject adds its pictures to the list.
 void addVehiclePictures(PictureList& list);
 void addRiderPictures(PictureList& list);

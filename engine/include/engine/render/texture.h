@@ -39,7 +39,22 @@ public:
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // The picture's size in design points: its pixels, unless it was drawn
+    // at a finer scale (see setPixelsPerPoint). Sprites take this size, and
+    // their texture rectangles are in these points.
+    Size getContentSize() const { return points_; }
+    // A picture baked at `scale` pixels a point (a package drawn sharper for
+    // a bigger output) keeps the size it has at one pixel a point: its
+    // pixels over the scale, rounded (which is exact for pictures baked at
+    // round(points x scale) pixels, scale 1 or more). A region of an atlas
+    // page takes its page's scale.
+    void setPixelsPerPoint(float scale);
+    // A size in points of its own (text drawn at a finer size keeps the size
+    // it has drawn at one pixel a point).
+    void setPointSize(Size points);
+    // Pixels of the texture to a point of its content, on each axis.
+    float pixelsPerPointX() const { return float(width_) / points_.width; }
+    float pixelsPerPointY() const { return float(height_) / points_.height; }
     const std::string& getKey() const { return key_; }
     // The magenta-and-black checker shown for a picture that could not be loaded.
     bool isPlaceholder() const { return placeholder_; }
@@ -93,6 +108,8 @@ private:
     SDL_Texture* gpu_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     int width_ = 0, height_ = 0;
+    Size points_;
+    float scale_ = 1;  // pixels a point, as baked
     std::string key_;
     bool placeholder_ = false;
     bool smooth_ = false;

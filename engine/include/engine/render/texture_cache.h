@@ -13,6 +13,11 @@
 // every page ready before its first frame (a window: a page's first upload
 // takes longer than a frame) waits for them with finishDecodingAhead() and
 // sends them to the GPU with uploadPages().
+//
+// A package drawn at a finer scale than one pixel a point (for a bigger
+// output: the ride's sharp video) says so in its "pixels_per_point.txt";
+// its pictures keep their sizes in points (texture.h), and text is drawn at
+// that scale too (label.h).
 #pragma once
 
 #include <memory>
@@ -70,6 +75,9 @@ public:
     // Off by default (a game frees its pages' pixels once they are on the GPU).
     static void keepDecodedPictures(bool keep);
     size_t size() const { return textures_.size(); }
+    // The package's pixels a point (1 unless its "pixels_per_point.txt"
+    // names a scale from 1 to 4), read once per package folder.
+    float pixelsPerPoint();
 
 private:
     struct DecodeAhead;
@@ -80,6 +88,8 @@ private:
     void adoptDecodedPages(bool wait = false);
     void freeOnWorker(std::vector<SDL_Surface*> surfaces);
     void waitForFrees();
+    // A picture of the package takes the package's scale.
+    void fitToPoints(Texture* texture, const std::string& path);
 
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     AtlasIndex atlas_;
@@ -94,6 +104,8 @@ private:
         bool reported;
     };
     std::unordered_map<std::string, Failure> failed_;
+    std::string scaleFolder_;  // the package whose scale was read
+    float pixelsPerPoint_ = 1;
     SDL_Thread* freeing_ = nullptr;
     std::vector<SDL_Surface*> toFree_;  // the freeing thread's
 };
