@@ -1,9 +1,14 @@
 // `lanehop --headless`: the game on the virtual clock, as fast as the
 // machine goes, drawing only for screenshots and the game's own captures --
 // or every frame, for a video of a replay.
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "backend/desktop/desktop_services.h"
 #include "backend/desktop/folder_lock.h"
@@ -21,6 +26,26 @@
 #include "engine/runner/runner.h"
 
 namespace desktop {
+namespace {
+
+// Mesa's software rasteriser draws on as many threads as the machine has
+// cores unless told, and the video's encoder runs as many threads of its
+// own alongside. Measured on 13 cores (bench/video_export.sh with LP_SWEEP,
+// 2, 4, 8 and 13 threads, a busy machine): the fastest export was 8 threads'
+// at 640 x 1136 and 4 threads' at 360 x 640, within a tenth of the others,
+// and the CPU time grows with the threads. A video's rasteriser is given
+// half the cores this process may use, at most 6. A count the user set
+// stays.
+void chooseRasteriserThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t usable;
+    int cores = 1;
+    if (sched_getaffinity(0, sizeof usable, &usable) == 0) cores = std::max(1, CPU_COUNT(&usable));
+    const int threads = std::clamp(cores / 2, 1, 6);
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+}
+
+}  // namespace
 
 int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* summaryOut) {
     // First of all, so a signal during the start-up is not lost (and SDL,
@@ -58,6 +83,7 @@ int runHeadless(const RunOptions& options, const GameHooks& game, std::FILE* sum
             }
         }
     }
+    if (!options.videoFile.empty()) chooseRasteriserThreads();  // before the renderer starts
     backend::HeadlessRunner runner(runnerOptions);
     FolderLock lock;
     if (!lock.take(runner.dataDir(), error)) {
