@@ -130,6 +130,8 @@ std::string conflict(const RunOptions& o) {
     if (o.headless && (o.fullscreen || o.windowWidth > 0)) return "--fullscreen and --window need a window, not --headless";
     if (o.headless && o.frames < 0 && o.inputFile.empty()) return "--headless needs --frames N or --input FILE";
     if (!o.inputFile.empty() && !o.server.empty()) return "--input plays a replay, which is never sent: no --server with it";
+    if (!o.recordFile.empty() && !o.server.empty())
+        return "--record keeps a session that plays again without a server (the server deals the rides' dice): no --server with it";
     if (!o.inputFile.empty() && o.autoplay) return "--input and --autoplay cannot be combined";
     if (!o.inputFile.empty() && o.inputFile == o.recordFile) return "--record would overwrite the --input file";
     if (!o.videoFile.empty() && (!o.headless || o.inputFile.empty())) return "--video needs --headless and --input FILE";

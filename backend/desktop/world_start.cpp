@@ -17,7 +17,9 @@
 namespace desktop {
 
 std::unique_ptr<world::WorldService> startWorld(const RunOptions& options, const std::string& dataDir) {
-    if (!options.inputFile.empty()) return nullptr;
+    // A replay is never sent; a session recorded is played again without a
+    // server, so its rides keep the random source's own stream.
+    if (!options.inputFile.empty() || !options.recordFile.empty()) return nullptr;
     std::string url = options.server;
 #ifdef __EMSCRIPTEN__
     if (url.empty()) url = world::WebTransport::pageServer();

@@ -1,7 +1,7 @@
 // The world's board a session plays with: with a server set (--server,
 // else LANEHOP_SERVER in the environment) a world client that reaches it
 // in the background; else none, and the game is offline. A replay played
-// (--input) is never sent, and has no server.
+// (--input) and a session recorded (--record) have no server.
 #pragma once
 
 #include <memory>

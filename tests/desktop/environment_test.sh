@@ -53,6 +53,27 @@ file $out/a-file
 read-only $out/read-only
 TABLE
 
+# LANEHOP_SERVER: a bad one is said in one line and the game plays offline;
+# a good one that nothing answers changes nothing of the run (the same
+# rides, scores and coins as offline: no token, no dice of the server's).
+while read -r name value; do
+  env LANEHOP_SERVER="$value" "$lanehop" --headless --autoplay --frames 3000 --data-dir "$out/server-$name" \
+    >"$out/server-$name.json" 2>"$out/server-$name.err"
+  status=$?
+  [[ $status -eq 0 ]] || fail "LANEHOP_SERVER $name: exit $status: $(grep -v '^D/' "$out/server-$name.err")"
+done <<TABLE
+none
+bad not-a-server
+silent http://127.0.0.1:9
+TABLE
+grep -q 'LANEHOP_SERVER: .not-a-server. is not a server.s address.*playing offline' "$out/server-bad.err" ||
+  fail "a bad LANEHOP_SERVER is not said: $(grep -v '^D/' "$out/server-bad.err")"
+for name in bad silent; do
+  cmp -s "$out/server-none.json" "$out/server-$name.json" ||
+    fail "LANEHOP_SERVER $name changed the run: $(cat "$out/server-$name.json") against $(cat "$out/server-none.json")"
+done
+[[ ! -e $out/server-bad/world.json ]] || fail "a bad LANEHOP_SERVER still made a world client"
+
 # A replay in the window without --data-dir, with no usable $TMPDIR: it
 # plays (in a folder of its own), and its crash picture stays there too.
 if command -v Xvfb >/dev/null; then

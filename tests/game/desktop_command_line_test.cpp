@@ -50,6 +50,9 @@ const Good kGood[] = {
     {"--headless --input r --video v.mp4 --video-size 2160x2160",
      [](const RunOptions& o) { EXPECT_EQ(o.videoWidth, 2160); EXPECT_EQ(o.videoHeight, 2160); }},
     {"--headless --frames 9 --stats-log s.txt", [](const RunOptions& o) { EXPECT_FALSE(o.stats); EXPECT_EQ(o.statsLog, "s.txt"); }},
+    {"--server http://127.0.0.1:8080/", [](const RunOptions& o) { EXPECT_EQ(o.server, "http://127.0.0.1:8080"); }},
+    {"--server=https://board.example", [](const RunOptions& o) { EXPECT_EQ(o.server, "https://board.example"); }},
+    {"--server http://[::1]:9", [](const RunOptions& o) { EXPECT_EQ(o.server, "http://[::1]:9"); }},
 };
 
 TEST(DesktopCommandLine, GoodLinesMergeIntoTheOptions) {
@@ -99,6 +102,15 @@ const Bad kBad[] = {
     {"--headless --input r --video v.mp4 --video-size 640x4096", "bad value '640x4096' for --video-size"},
     {"--headless --input r --video v.mp4 --video-size 16384x16384", "bad value"},
     {"--headless --input r --video v.mp4 --video-size 641x1136", "bad value"},
+    {"--server 127.0.0.1:8080", "bad value '127.0.0.1:8080' for --server"},
+    {"--server ftp://h", "bad value"},
+    {"--server http://h/api", "bad value"},
+    {"--server http://u@h", "bad value"},
+    {"--server http://h:0", "bad value"},
+    {"--server http://h:99999", "bad value"},
+    {"--server http://", "bad value"},
+    {"--server http://h --input r", "no --server with it"},
+    {"--server http://h --record r", "no --server with it"},
 };
 
 TEST(DesktopCommandLine, BadLinesGiveOneLineThatPointsAtHelp) {
