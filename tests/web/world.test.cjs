@@ -89,65 +89,57 @@ test('a page served as static files has no server', async () => {
   await page.context().close();
 });
 
-test('served by lanehop-server, a ride from its dice is sent and ranked', async (t) => {
-  const page = await phonePage();
+// One phone as it should be; one whose page has no WebCrypto (as over plain
+// http from another machine), which signs with TweetNaCl. They play at
+// the same time.
+async function ride(page, withoutWebCrypto) {
   await page.goto(origin + '/');
   await waitFor(page, "typeof lanehopStatus === 'function' && lanehopStatus() && lanehopStatus().frames > 90", 30000);
   assert.equal(await page.evaluate(() => lanehopWorld.probed()), origin);
   // The token is asked for at the start, signed: the key is made then.
   await waitFor(page, 'lanehopWorld.inFlight() === 0', 10000);
-  const key = await page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('lanehop-world', 1);
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const get = open.result.transaction(['keys']).objectStore('keys').get('player');
-      get.onsuccess = () => resolve(get.result && {
-        type: get.result.privateKey.type, algorithm: get.result.privateKey.algorithm.name,
-        extractable: get.result.privateKey.extractable,
-      });
-    };
-  }));
-  assert.deepEqual(key, { type: 'private', algorithm: 'Ed25519', extractable: false });
-
-  assert.deepEqual(await board(), []);
-  await tap(page, PLAY);
-  const end = await waitFor(page, 'lanehopStatus().scores.length === 1 && lanehopStatus()', 90000);
-  const score = end.scores[0];
-  t.diagnostic(`ride score ${score}`);
-  const end2 = Date.now() + 30000;
-  let rows = [];
-  while (Date.now() < end2 && rows.length === 0) {
-    rows = await board();
-    if (rows.length === 0) await new Promise((resolve) => setTimeout(resolve, 250));
+  if (withoutWebCrypto) {
+    assert.equal(await page.evaluate(() => crypto.subtle), undefined);
+    assert.equal(await page.evaluate(() => localStorage.getItem('lanehop-world-secret').length), 88,
+                 'the 64-byte secret, in the page\'s storage');
+  } else {
+    const key = await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('lanehop-world', 1);
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const get = open.result.transaction(['keys']).objectStore('keys').get('player');
+        get.onsuccess = () => resolve(get.result && {
+          type: get.result.privateKey.type, algorithm: get.result.privateKey.algorithm.name,
+          extractable: get.result.privateKey.extractable,
+        });
+      };
+    }));
+    assert.deepEqual(key, { type: 'private', algorithm: 'Ed25519', extractable: false });
+    assert.equal(await page.evaluate(() => localStorage.getItem('lanehop-world-secret')), null);
   }
-  assert.equal(rows.length, 1, 'the ride is on the board: ranked, so made from the server\'s token');
-  assert.equal(rows[0].score, score);
-  const replay = await (await fetch(`${origin}/api/v1/rides/${rows[0].id}`)).text();
-  assert.match(replay, /\nrandom \d+ \d+ \d+\ntoken [0-9a-f.]+\n/);
-  await page.context().close();
-});
-
-// Rides until the page's player has a ride of a score other than `other`
-// on the board (the crash ride's score follows the dice); its rows.
-test('a phone without WebCrypto signs with TweetNaCl; two phones rank in score order', async (t) => {
-  const page = await phonePage(true);
-  await page.goto(origin + '/');
-  await waitFor(page, "typeof lanehopStatus === 'function' && lanehopStatus() && lanehopStatus().frames > 90", 30000);
-  assert.equal(await page.evaluate(() => crypto.subtle), undefined);
   await tap(page, PLAY);
   const end = await waitFor(page, 'lanehopStatus().scores.length === 1 && lanehopStatus()', 90000);
-  t.diagnostic(`ride score ${end.scores[0]}`);
+  return end.scores[0];
+}
+
+test('two phones served by lanehop-server send a ride each from its dice, ranked in score order', async (t) => {
+  assert.deepEqual(await board(), []);
+  const pages = [await phonePage(false), await phonePage(true)];
+  const scores = await Promise.all([ride(pages[0], false), ride(pages[1], true)]);
+  t.diagnostic(`ride scores ${scores}`);
   const stop = Date.now() + 30000;
   let rows = [];
   while (Date.now() < stop && rows.length < 2) {
     rows = await board();
     if (rows.length < 2) await new Promise((resolve) => setTimeout(resolve, 250));
   }
-  assert.equal(rows.length, 2, 'each phone\'s ride once');
-  assert.ok(rows.some((row) => row.score === end.scores[0]));
+  assert.equal(rows.length, 2, 'each phone\'s ride once, ranked: so made from the server\'s token');
+  assert.deepEqual(rows.map((row) => row.score).sort(), [...scores].sort());
   assert.ok(rows[0].score >= rows[1].score);
   assert.deepEqual(rows.map((row) => row.rank), [1, 2]);
-  assert.equal(await page.evaluate(() => localStorage.getItem('lanehop-world-secret').length), 88,
-               'the 64-byte secret, in the page\'s storage');
-  await page.context().close();
+  for (const row of rows) {
+    const replay = await (await fetch(`${origin}/api/v1/rides/${row.id}`)).text();
+    assert.match(replay, /\nrandom \d+ \d+ \d+\ntoken [0-9a-f.]+\n/);
+  }
+  for (const page of pages) await page.context().close();
 });
