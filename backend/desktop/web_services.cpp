@@ -2,9 +2,12 @@
 #include "backend/desktop/web_services.h"
 
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
 #include "backend/web/page_share.h"
 #include "engine/base/log.h"
+#include "engine/files/file_writer.h"
 
 namespace desktop {
 namespace {
@@ -19,27 +22,73 @@ std::string rideFileStem() {
     return std::string("lanehop-ride-") + stamp;
 }
 
+// The whole file; false when it is not there or empty.
+bool readWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return !text.empty();
+}
+
 }  // namespace
 
-// A watched ride is not the player's: it is neither kept nor recorded.
-void WebServices::startRecording() {
-    RideServices::startRecording();
-    if (!watching()) backend::pageStartRecording();
-}
-
-void WebServices::stopRecording() {
-    RideServices::stopRecording();
-    if (!watching()) backend::pageStopRecording();
-}
-
 void WebServices::shareVideo() {
-    const std::string name = rideFileStem() + "." + backend::pageVideoExtension();
-    switch (backend::pageShareVideo(name)) {
-    case backend::PageShare::Nothing: overlay().showNotice("NO VIDEO", "there is no recorded ride yet"); return;
-    case backend::PageShare::ShareSheet: overlay().showNotice("VIDEO SHARED", name); break;
-    case backend::PageShare::Download: overlay().showNotice("VIDEO DOWNLOADED", name); break;
+    if (making_) {
+        overlay().showNotice("ONE VIDEO AT A TIME", "the last one is still being made");
+        return;
+    }
+    engine::FileWriter::get().flush();  // the last ride's replay is in its file
+    std::string replay;
+    if (!readWholeFile(inFolder(dataDir(), "last-ride.txt"), replay)) {
+        overlay().showNotice("NO VIDEO", "there is no recorded ride yet");
+        return;
+    }
+    const std::string name = rideFileStem() + ".mp4";
+    switch (backend::pageMakeVideo(name, replay)) {
+    case backend::PageVideoStart::Working:
+        overlay().showNotice("ONE VIDEO AT A TIME", "the last one is still being made");
+        return;
+    case backend::PageVideoStart::ShareSheet: overlay().showNotice("VIDEO SHARED", name); break;
+    case backend::PageVideoStart::Download: overlay().showNotice("VIDEO DOWNLOADED", name); break;
+    case backend::PageVideoStart::Started:
+        making_ = true;
+        overlay().showProgress(0);
+        return;
+    case backend::PageVideoStart::Cannot:
+        engine::logError("share", "no video: %s", backend::pageVideoMessage().c_str());
+        overlay().showNotice("NO VIDEO", backend::pageVideoMessage());
+        return;
     }
     engine::logInfo("share", "video of the last ride offered as %s", name.c_str());
+}
+
+void WebServices::tick() {
+    if (!making_) return;
+    switch (backend::pageVideoState()) {
+    case backend::PageVideo::Working: overlay().showProgress(backend::pageVideoProgress()); return;
+    case backend::PageVideo::Done:
+        engine::logInfo("share", "video made as %s", backend::pageVideoMessage().c_str());
+        if (backend::pageVideoLeftBy() == backend::PageShare::Download)
+            overlay().showNotice("VIDEO DOWNLOADED", backend::pageVideoMessage());
+        else
+            overlay().showNotice("VIDEO READY", "tap SHARE VIDEO to share it");
+        break;
+    default:
+        engine::logError("share", "no video: %s", backend::pageVideoMessage().c_str());
+        overlay().showNotice("NO VIDEO", backend::pageVideoMessage());
+        break;
+    }
+    making_ = false;
+    overlay().hideProgress();
+}
+
+void WebServices::cancelVideo() {
+    backend::pageCancelVideo();
+    making_ = false;
+    overlay().hideProgress();
+    overlay().showNotice("VIDEO CANCELLED", "nothing was saved");
 }
 
 void WebServices::shareScreenshot() {

@@ -2,9 +2,12 @@
 // and the board as on the desktop (ride_services.h; their files in the save
 // folder, kept in the browser's storage with the save), and sharing through
 // the page (backend/web/page_share.h):
-//   - every ride is recorded by the page as it runs (the canvas and the
-//     game's sound); SHARE VIDEO offers the last one;
-//   - SHARE SCREENSHOT offers the ride's crash picture as a PNG;
+//   - SHARE VIDEO: the last ride made into an MP4 from its replay by a
+//     worker of the page, with a progress bar and CANCEL, while the game
+//     goes on; downloaded when it is made, or offered through the share
+//     sheet at the next tap where the browser can share files (the sheet
+//     wants a tap of its own); a browser that cannot make it is told why;
+//   - SHARE SCREENSHOT: the ride's crash picture as a PNG,
 // through the share sheet where the browser can share files, else as a
 // download, with a notice naming the file.
 #pragma once
@@ -19,10 +22,14 @@ class WebServices : public RideServices {
 public:
     using RideServices::RideServices;
 
-    void startRecording() override;
-    void stopRecording() override;
     void shareVideo() override;
     void shareScreenshot() override;
+
+private:
+    void tick() override;  // the video's progress, then its notice
+    void cancelVideo() override;
+
+    bool making_ = false;  // a video started here is being made
 };
 
 }  // namespace desktop

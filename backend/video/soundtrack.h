@@ -1,8 +1,9 @@
 // Soundtrack: the sound of a recorded run, mixed again from what the game
 // asked of its sound device (the recording device's events): the same files,
 // started at the same moments, looping, paused, stopped and as loud as they
-// were played. Files are decoded with FFmpeg's libraries (libavformat,
-// libavcodec) and resampled to the mix's rate in stereo (libswresample).
+// were played. Files are decoded by the host's decoder, resampled to the
+// mix's rate in stereo: FFmpeg's libraries on the desktop
+// (sound_file_decoder.h), the browser's own decoder in a page.
 //
 // The mix runs alongside the run: after each frame, mixUntil() turns the
 // events so far into the samples up to that moment. As in the game's own
@@ -11,6 +12,7 @@
 // the video's sound is what the player heard.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,11 +24,15 @@
 
 namespace desktop {
 
+// A whole sound file as interleaved stereo floats at `rate`, appended to
+// `out`; false when it cannot be read.
+using SoundDecoder = std::function<bool(const std::string& path, int rate, std::vector<float>& out)>;
+
 class Soundtrack {
 public:
     // start: the device time that is the mix's first sample; sounds started
     // before it are not the run's and are left out.
-    Soundtrack(int sampleRate, double start);
+    Soundtrack(int sampleRate, double start, SoundDecoder decode);
     ~Soundtrack();
 
     // Appends to `out` (interleaved stereo) the mix from where the last call
@@ -54,6 +60,7 @@ private:
     void apply(const backend::RecordingAudioDevice::Event& event);
     void render(int64_t frames, std::vector<float>& out);
 
+    SoundDecoder decode_;
     int sampleRate_;
     double start_;
     uint64_t nextEvent_ = 0;  // the device's numbering (firstKeptEvent)

@@ -3,6 +3,7 @@
 
 #include "backend/headless/headless_runner.h"
 #include "backend/headless/recording_audio_device.h"
+#include "backend/video/sound_file_decoder.h"
 #include "engine/render/renderer.h"
 
 namespace desktop {
@@ -24,7 +25,7 @@ VideoExport::VideoExport(backend::HeadlessRunner& runner, int64_t frames, std::F
     : runner_(runner),
       frames_(frames),
       progress_(progress),
-      soundtrack_(kSampleRate, kFrameTime),
+      soundtrack_(kSampleRate, kFrameTime, decodeSoundFile),
       reads_(kReadSlots),
       handedAs_(kReadSlots, -1) {}
 

@@ -1,8 +1,9 @@
-# How em++ links the browser build: what the page needs of emscripten's
-# runtime. The package is not linked in: the page fetches it in parts
-# (page/files.js; scripts/web-package.py makes them).
+# How em++ links the browser build: what the page and its video worker need
+# of emscripten's runtime. The package is not linked in: the page fetches it
+# in parts (page/files.js; scripts/web-package.py makes them), and the video
+# worker fetches the same parts (page/video_worker.js).
 set(WEB_PAGE ${CMAKE_CURRENT_LIST_DIR}/page)
-target_link_options(backend_web INTERFACE
+target_link_options(lanehop PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
@@ -16,5 +17,20 @@ target_link_options(backend_web INTERFACE
   -sMINIFY_HTML=0
   --shell-file ${WEB_PAGE}/shell.html
   --pre-js ${WEB_PAGE}/files.js)
-set_property(TARGET backend_web APPEND PROPERTY INTERFACE_LINK_DEPENDS
+set_property(TARGET lanehop APPEND PROPERTY LINK_DEPENDS
   ${WEB_PAGE}/shell.html ${WEB_PAGE}/files.js ${WEB_PAGE}/library_funcs.json)
+
+# The video worker's program: no page around it, its canvas an
+# OffscreenCanvas (video_canvas.js stands in for what SDL would ask of a
+# page), called frame by frame by page/video_worker.js.
+target_link_options(lanehop-video PRIVATE
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sENVIRONMENT=worker
+  -sFORCE_FILESYSTEM=1
+  -sMODULARIZE=1
+  -sEXPORT_NAME=LanehopVideo
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lanehop_video_open,_lanehop_video_step,_lanehop_video_sounds_needed,_lanehop_video_give_sound,_lanehop_video_mix,_lanehop_video_pixels,_lanehop_video_width,_lanehop_video_height,_lanehop_video_sound,_lanehop_video_sound_frames,_lanehop_video_error
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,specialHTMLTargets
+  --js-library ${WEB_PAGE}/video_canvas.js)
+set_property(TARGET lanehop-video APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/video_canvas.js)

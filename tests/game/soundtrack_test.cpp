@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "backend/video/sound_file_decoder.h"
 #include "backend/video/soundtrack.h"
 #include "backend/headless/recording_audio_device.h"
 #include "engine/context/engine.h"
@@ -30,7 +31,7 @@ protected:
 };
 
 TEST_F(SoundtrackTest, ASoundStartingOnABigSampleStartsFromZero) {
-    desktop::Soundtrack soundtrack(kRate, 0.0);
+    desktop::Soundtrack soundtrack(kRate, 0.0, desktop::decodeSoundFile);
     std::vector<float> mix;
     soundtrack.mixUntil(device, 0.01, mix);  // silence first
     device.play("loud.wav", false, 1.0f);
@@ -50,7 +51,7 @@ TEST_F(SoundtrackTest, ASoundStartingOnABigSampleStartsFromZero) {
 }
 
 TEST_F(SoundtrackTest, AStringOfLoudSoundsStaysUnderTheCeiling) {
-    desktop::Soundtrack soundtrack(kRate, 0.0);
+    desktop::Soundtrack soundtrack(kRate, 0.0, desktop::decodeSoundFile);
     std::vector<float> mix;
     for (int i = 0; i < 10; ++i) {
         device.play("loud.wav", false, 1.0f);  // ten at 0.9, 30 ms apart

@@ -1,80 +1,19 @@
 // The page's part of the game's platform services (backend/web/page_share.h):
-// every ride recorded as it runs -- the canvas and the game's sound through
-// the page's MediaRecorder -- the last one kept, and files offered through
-// the phone's share sheet (Web Share with files) where the browser can share
-// them, else downloaded.
+// files offered through the phone's share sheet (Web Share with files) where
+// the browser can share them, else downloaded; and the ride's video, made
+// from the ride's replay in a worker of its own (video_worker.js) while the
+// game goes on. Nothing of it runs while a ride is played.
 'use strict';
 
 var lanehopShare = (function () {
-  var NOTHING = 0, SHARE_SHEET = 1, DOWNLOAD = 2;  // as page_share.h's PageShare
-  // What the browser records, best first: WebM plays in every browser that
-  // records it (VP8 costs a phone the least to encode); Safari records only MP4.
-  var TYPES = ['video/webm;codecs=vp8,opus', 'video/webm;codecs=vp9,opus', 'video/webm', 'video/mp4'];
+  var NOTHING = 0, SHARE_SHEET = 1, DOWNLOAD = 2;      // as page_share.h's PageShare
+  var IDLE = 0, WORKING = 1, DONE = 2, FAILED = 3;     // as page_share.h's PageVideo
+  // makeVideo's answers, as page_share.h's PageVideoStart: one is being
+  // made, this ride's video offered (SHARE_SHEET, DOWNLOAD), started, cannot.
+  var BUSY = 0, STARTED = 3, CANNOT = 4;
 
-  var recorder = null;   // the ride being recorded
-  var lastRide = null;   // { blob, tracks } of the last recorded ride
-  var finishing = null;  // a promise of lastRide while its recorder finishes
-  var soundTap = null;   // the game's sound as a stream, made once
-
-  function recordedType() {
-    if (typeof MediaRecorder === 'undefined') return null;
-    for (var i = 0; i < TYPES.length; ++i) if (MediaRecorder.isTypeSupported(TYPES[i])) return TYPES[i];
-    return null;
-  }
-
-  function extensionOf(type) { return type && type.indexOf('mp4') >= 0 ? 'mp4' : 'webm'; }
-
-  // SDL plays the game's sound through one script node into the speakers;
-  // the same node also feeds the recording.
-  function soundTracks() {
-    var sdl = Module.SDL2;
-    var node = sdl && sdl.audio && sdl.audio.scriptProcessorNode;
-    if (!node || !sdl.audioContext.createMediaStreamDestination) return [];
-    if (!soundTap) {
-      soundTap = sdl.audioContext.createMediaStreamDestination();
-      node.connect(soundTap);
-    }
-    return soundTap.stream.getAudioTracks();
-  }
-
-  function startRecording() {
-    stopRecording();
-    var type = recordedType();
-    var canvas = Module.canvas;
-    if (!type || !canvas.captureStream) {
-      console.warn('lanehop: this browser cannot record the ride');
-      return;
-    }
-    var stream = new MediaStream(canvas.captureStream().getVideoTracks().concat(soundTracks()));
-    var chunks = [];
-    var made = new MediaRecorder(stream, { mimeType: type, videoBitsPerSecond: 4000000 });
-    made.ondataavailable = function (event) { if (event.data.size > 0) chunks.push(event.data); };
-    made.onerror = function (event) { console.error('lanehop: the ride could not be recorded (' + event.error + ')'); };
-    var tracks = stream.getTracks().map(function (track) { return track.kind; });
-    made.ride = function () {
-      stream.getVideoTracks().forEach(function (track) { track.stop(); });  // the sound tap stays for the next ride
-      return { blob: new Blob(chunks, { type: type.split(';')[0] }), tracks: tracks };
-    };
-    made.start(1000);
-    recorder = made;
-  }
-
-  // The recording ends; its file is ready once the recorder has handed over
-  // its last data.
-  function stopRecording() {
-    var made = recorder;
-    recorder = null;
-    if (!made || made.state === 'inactive') return;
-    var done = new Promise(function (resolve) {
-      made.onstop = function () {
-        lastRide = made.ride();
-        if (finishing === done) finishing = null;
-        resolve(lastRide);
-      };
-    });
-    finishing = done;
-    made.stop();
-  }
+  // The video being made, or the last one made.
+  var video = { state: IDLE, progress: 0, message: '', how: NOTHING, worker: null, replay: null, file: null };
 
   function canShareFile(file) {
     return !!(navigator.canShare && navigator.share && navigator.canShare({ files: [file] }));
@@ -106,32 +45,103 @@ var lanehopShare = (function () {
     return DOWNLOAD;
   }
 
-  function rideFile(ride, name) { return new File([ride.blob], name, { type: ride.blob.type }); }
+  // Why this browser cannot make the video, or '' when it may.
+  function cannotMake() {
+    if (typeof Worker === 'undefined') return 'this browser has no workers for pages';
+    if (typeof OffscreenCanvas === 'undefined') return 'this browser cannot draw in a worker (no OffscreenCanvas)';
+    if (typeof VideoEncoder === 'undefined' || typeof AudioEncoder === 'undefined') {
+      return 'this browser has no video encoder for pages (WebCodecs)';
+    }
+    if (typeof OfflineAudioContext === 'undefined') return 'this browser cannot decode the sound for a video';
+    if (!window.lanehopPackageList || !window.lanehopPackageList.video) return 'this page has no video maker';
+    return '';
+  }
 
-  // The last ride; while its recorder is still finishing, once it has (the
-  // choice between sheet and download is made now, during the tap).
-  function shareVideo(name) {
-    if (finishing) {
-      var probe = new File([], name, { type: (recordedType() || '').split(';')[0] });
-      var how = canShareFile(probe) ? SHARE_SHEET : DOWNLOAD;
-      finishing.then(function (ride) {
-        if (how === SHARE_SHEET) offer(rideFile(ride, name));
-        else download(rideFile(ride, name));
-      });
+  // A sound file the worker needs, decoded by the browser (on its own
+  // threads) at the mix's rate; the channels go to the worker as they are.
+  function decodeFor(worker, path, bytes) {
+    var context = new OfflineAudioContext(2, 1, 48000);
+    context.decodeAudioData(bytes).then(function (buffer) {
+      var left = buffer.getChannelData(0).slice();
+      var right = buffer.numberOfChannels > 1 ? buffer.getChannelData(1).slice() : null;
+      worker.postMessage({ sound: { path: path, left: left, right: right } },
+        right ? [left.buffer, right.buffer] : [left.buffer]);
+    }, function (error) {
+      console.warn('lanehop: the sound ' + path + ' cannot be decoded (' + error + '); it stays silent in the video');
+      worker.postMessage({ sound: { path: path } });
+    });
+  }
+
+  function finish(state, message) {
+    if (video.worker) video.worker.terminate();
+    video.worker = null;
+    video.state = state;
+    video.message = message;
+  }
+
+  // The ride's video: a video made of this same ride a moment ago is
+  // offered again (the share sheet wants the player's tap, so a video made
+  // for it waits for the next one); otherwise a worker starts to make it.
+  function makeVideo(name, replay) {
+    if (video.state === WORKING) return BUSY;
+    if (video.file && video.replay === replay) {
+      var how = shareFile(new File([video.file], name, { type: video.file.type }));
+      video.how = how;
       return how;
     }
-    return lastRide ? shareFile(rideFile(lastRide, name)) : NOTHING;
+    var why = cannotMake();
+    if (why) {
+      video.state = FAILED;
+      video.message = why;
+      return CANNOT;
+    }
+    var worker = new Worker('video_worker.js');
+    video = { state: WORKING, progress: 0, message: name, how: NOTHING, worker: worker, replay: replay, file: null };
+    var made = video;
+    worker.onmessage = function (event) {
+      var m = event.data;
+      if (made !== video) return;
+      if (m.decode) decodeFor(worker, m.decode.path, m.decode.bytes);
+      else if (m.progress !== undefined) made.progress = m.progress;
+      else if (m.failed) {
+        console.error('lanehop: no video: ' + m.failed);
+        finish(FAILED, m.failed);
+      } else if (m.done) {
+        var file = new File([m.done.bytes], name, { type: m.done.type });
+        finish(DONE, name);
+        made.file = file;
+        made.sound = m.done.sound;
+        // Downloaded at once; kept for the share sheet, which needs a tap.
+        made.how = canShareFile(file) ? NOTHING : (download(file), DOWNLOAD);
+      }
+    };
+    worker.onerror = function (event) {
+      event.preventDefault();
+      if (made === video) finish(FAILED, 'the video maker stopped (' + (event.message || 'an error') + ')');
+    };
+    worker.postMessage({ start: { replay: replay, packageList: window.lanehopPackageList } });
+    return STARTED;
+  }
+
+  // CANCEL: the worker ends at once; nothing is kept.
+  function cancelVideo() {
+    if (video.state !== WORKING) return;
+    finish(IDLE, '');
+    video.replay = null;
   }
 
   return {
-    startRecording: startRecording,
-    stopRecording: stopRecording,
-    // What the rides are recorded as: 'webm' or 'mp4'.
-    videoExtension: function () { return extensionOf(recordedType()); },
-    shareVideo: shareVideo,
     shareFile: shareFile,
-    // The last recorded ride ({ blob, tracks: ['video', 'audio'] },
-    // or null), once its recorder has finished.
-    lastRide: function () { return finishing || Promise.resolve(lastRide); },
+    makeVideo: makeVideo,
+    cancelVideo: cancelVideo,
+    // The video's state (IDLE, WORKING, DONE, FAILED), its progress (0..1),
+    // its file's name or why it failed, how it left (SHARE_SHEET after a
+    // second tap, DOWNLOAD, NOTHING while it waits for the tap).
+    videoState: function () { return video.state; },
+    videoProgress: function () { return video.progress; },
+    videoMessage: function () { return video.message; },
+    videoLeftBy: function () { return video.how; },
+    // The last video made ({ file, sound: 'aac' or 'opus' }), or null.
+    lastVideo: function () { return video.file ? { file: video.file, sound: video.sound } : null; },
   };
 })();
