@@ -3,6 +3,7 @@
 // save kept by the page in the browser's storage, and the platform services
 // of a browser (web_services.h). No --record, --input or --screenshot here:
 // those are the desktop's.
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,18 @@ namespace {
 // The game's part of the page's status, as in a headless run's summary,
 // and what the services show:
 // "rides":N,"scores":[...],"coins":N,"best":N,"boardRows":N,"boardShown":B,"watching":B,
-// "lastNotice":"TITLE"
+// "lastNotice":"TITLE","cancelAt":[X,Y] or null (the middle of the CANCEL of the video's progress
+// bar, in design points, while the bar is shown)
 const char* flag(bool on) { return on ? "true" : "false"; }
+
+std::string cancelJson(const PlatformOverlay& overlay) {
+    if (!overlay.progressShown()) return "\"cancelAt\":null";
+    const engine::Rect cancel = overlay.cancelButton();
+    char text[64];
+    std::snprintf(text, sizeof text, "\"cancelAt\":[%.0f,%.0f]", (cancel.minX() + cancel.maxX()) / 2,
+                  (cancel.minY() + cancel.maxY()) / 2);
+    return text;
+}
 
 std::string gameStatus(const GameHooks& game, RideServices& services) {
     std::string scores;
@@ -28,7 +39,8 @@ std::string gameStatus(const GameHooks& game, RideServices& services) {
            "],\"coins\":" + std::to_string(game.coins()) + ",\"best\":" + std::to_string(game.best()) +
            ",\"boardRows\":" + std::to_string(services.board().rows().size()) +
            ",\"boardShown\":" + flag(services.overlay().boardShown()) + ",\"watching\":" + flag(services.watching()) +
-           ",\"lastNotice\":\"" + services.overlay().noticeTitle() + "\"";  // the notices' titles need no escapes
+           ",\"lastNotice\":\"" + services.overlay().noticeTitle() + "\"," +  // the notices' titles need no escapes
+           cancelJson(services.overlay());
 }
 
 }  // namespace

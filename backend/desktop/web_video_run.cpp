@@ -66,8 +66,6 @@ struct VideoRun {
     std::set<std::string> asked;
     uint64_t looked = 0;  // the device's numbering of the next event to look at
     std::string needed;
-    std::vector<uint8_t> pixels;
-    int width = 0, height = 0;
     std::vector<float> sound;
     int64_t frames = 0, frame = 0;
 };
@@ -116,6 +114,7 @@ EMSCRIPTEN_KEEPALIVE int lanehop_video_open(const char* replayText) {
     setenv("SDL_VIDEODRIVER", "emscripten", 1);
     backend::HeadlessRunner::Options runnerOptions;
     runnerOptions.assetsDir = "/package";
+    runnerOptions.drawEveryFrame = true;  // the worker takes each frame from the canvas
     run->runner = std::make_unique<backend::HeadlessRunner>(runnerOptions);
     if (!run->start.begin(options, run->runner->dataDir(), error)) return refuse(error);
     if (!run->runner->launch(videoGame->createApp)) return refuse("the headless host did not start");
@@ -138,9 +137,9 @@ EMSCRIPTEN_KEEPALIVE int lanehop_video_open(const char* replayText) {
 EMSCRIPTEN_KEEPALIVE int lanehop_video_step() {
     using namespace desktop;
     if (!run || run->frame >= run->frames) return fail("no frame to make");
+    // Drawn into the worker's canvas, where the worker takes it.
     run->runner->step(1);
     ++run->frame;
-    if (!run->runner->readPixels(run->pixels, run->width, run->height)) return fail("cannot draw the game offscreen");
     run->findNeededSounds();
     return 1;
 }
@@ -160,11 +159,7 @@ EMSCRIPTEN_KEEPALIVE int lanehop_video_mix() {
     return int(run->sound.size() / 2);
 }
 
-EMSCRIPTEN_KEEPALIVE const uint8_t* lanehop_video_pixels() { return run ? run->pixels.data() : nullptr; }
-EMSCRIPTEN_KEEPALIVE int lanehop_video_width() { return run ? run->width : 0; }
-EMSCRIPTEN_KEEPALIVE int lanehop_video_height() { return run ? run->height : 0; }
 EMSCRIPTEN_KEEPALIVE const float* lanehop_video_sound() { return run ? run->sound.data() : nullptr; }
-EMSCRIPTEN_KEEPALIVE int lanehop_video_sound_frames() { return run ? int(run->sound.size() / 2) : 0; }
 EMSCRIPTEN_KEEPALIVE const char* lanehop_video_error() { return desktop::lastError.c_str(); }
 
 }  // extern "C"

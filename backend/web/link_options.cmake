@@ -30,7 +30,7 @@ target_link_options(lanehop-video PRIVATE
   -sFORCE_FILESYSTEM=1
   -sMODULARIZE=1
   -sEXPORT_NAME=LanehopVideo
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lanehop_video_open,_lanehop_video_step,_lanehop_video_sounds_needed,_lanehop_video_give_sound,_lanehop_video_mix,_lanehop_video_pixels,_lanehop_video_width,_lanehop_video_height,_lanehop_video_sound,_lanehop_video_sound_frames,_lanehop_video_error
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,specialHTMLTargets
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lanehop_video_open,_lanehop_video_step,_lanehop_video_sounds_needed,_lanehop_video_give_sound,_lanehop_video_mix,_lanehop_video_sound,_lanehop_video_error
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,FS
   --js-library ${WEB_PAGE}/video_canvas.js)
 set_property(TARGET lanehop-video APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/video_canvas.js)

@@ -1,8 +1,9 @@
 // The browser build played on a phone's screen: Debian's Chromium driven by
 // playwright-core, 390 x 844 points at 2 device pixels a point, with touch.
-// One page plays through in order: load, the home screen, a ride with taps,
-// the crash and the results, the ride's video, sharing and the board of best
-// rides, a reload, a hidden page, an offline reload; then a first visit on a
+// One page plays through in order: load, the home screen, a ride with taps
+// (nothing but the game running: no recorder), the crash and the results,
+// sharing (the ride's video made from its replay in a worker, CANCEL) and
+// the board of best rides, a reload, a hidden page, an offline reload; then a first visit on a
 // slow network, where a ride is started before its files are in.
 //
 // scripts/web-test serves the build and sets:
@@ -18,6 +19,7 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const { chromium } = require('playwright-core');
+const { execFileSync } = require('node:child_process');
 
 const url = process.env.LANEHOP_URL;
 const DESIGN = { width: 640, height: 1136 };
@@ -50,6 +52,15 @@ before(async () => {
   });
   context = await browser.newContext({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  // Every MediaRecorder a page makes is counted: a ride records nothing.
+  await context.addInitScript(() => {
+    const Recorder = window.MediaRecorder;
+    window.mediaRecordersMade = 0;
+    if (Recorder) {
+      window.MediaRecorder = function (...args) { ++window.mediaRecordersMade; return new Recorder(...args); };
+      window.MediaRecorder.isTypeSupported = Recorder.isTypeSupported;
+    }
   });
   await openPage();
 });
@@ -296,23 +307,8 @@ test('a crash leads to the results with this ride\'s score, and the save takes i
   await page.locator('#canvas').screenshot({ path: process.env.LANEHOP_RESULTS_SHOT });
 });
 
-test('the ride was recorded as a video with its picture and sound', async (t) => {
-  const ride = await evaluate(`lanehopShare.lastRide().then(async (ride) => {
-    if (!ride) return null;
-    const video = document.createElement('video');
-    video.muted = true;
-    video.src = URL.createObjectURL(ride.blob);
-    await new Promise((resolve, reject) => {
-      video.onloadedmetadata = resolve;
-      video.onerror = () => reject(new Error('the browser cannot read the recorded video'));
-    });
-    return { size: ride.blob.size, type: ride.blob.type, tracks: ride.tracks, width: video.videoWidth, height: video.videoHeight };
-  })`);
-  assert.ok(ride, 'no ride recorded');
-  t.diagnostic(`recorded ride: ${ride.size} bytes of ${ride.type}, ${ride.width} x ${ride.height}, tracks ${ride.tracks}`);
-  assert.ok(ride.size > 0);
-  assert.deepEqual([...ride.tracks].sort(), ['audio', 'video']);
-  assert.ok(ride.width > 0 && ride.height > ride.width, `${ride.width} x ${ride.height}: a portrait picture`);
+test('nothing but the game ran during the ride: no recorder', async () => {
+  assert.equal(await evaluate('window.mediaRecordersMade'), 0);
 });
 
 test('the trophy opens the board with the new best; its close button and Esc close it', async () => {
@@ -329,9 +325,31 @@ test('the trophy opens the board with the new best; its close button and Esc clo
   assert.ok(closed.animating, 'Esc closed the board, the game did not pause');
 });
 
+// The video's streams as ffprobe reads them: [{ codec_type, codec_name, nb_frames, duration }].
+function probe(file) {
+  const out = execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'stream=codec_type,codec_name,nb_frames,duration',
+    '-of', 'json', file], { encoding: 'utf8' });
+  return JSON.parse(out).streams;
+}
+
+// The game's frames while the video's progress bar is shown, a sample a
+// second: each must have more than the one before.
+async function framesWhileMaking() {
+  const samples = [];
+  for (;;) {
+    const s = await status();
+    if (!s.cancelAt) return samples;
+    samples.push({ frames: s.frames, at: Date.now() });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+  }
+}
+
 // A download where the browser cannot share files (a desktop Chromium), the
 // share sheet where it can (a phone; here a stand-in for navigator.share).
-test('SHARE SCREENSHOT and SHARE VIDEO download the crash picture and the ride, or hand them to the share sheet', async () => {
+// The video is made from the ride's replay in a worker while the game goes
+// on, with a progress bar and CANCEL; downloaded once made, or, where the
+// browser shares files, offered at the next tap (the sheet wants a tap).
+test('SHARE SCREENSHOT and SHARE VIDEO download the crash picture and the ride, or hand them to the share sheet', async (t) => {
   await tap(RESULTS_SHARE);
   await page.waitForTimeout(1000);  // the share page slides in
   const [picture] = await Promise.all([page.waitForEvent('download'), tap(SHARE_SCREENSHOT)]);
@@ -340,10 +358,44 @@ test('SHARE SCREENSHOT and SHARE VIDEO download the crash picture and the ride, 
   assert.deepEqual([...png.subarray(0, 8)], PNG_SIGNATURE);
   await waitForStatus((s) => s.lastNotice === 'SCREENSHOT DOWNLOADED', 3000);
 
-  const [video] = await Promise.all([page.waitForEvent('download'), tap(SHARE_VIDEO)]);
-  assert.match(video.suggestedFilename(), /^lanehop-ride-\d{8}-\d{6}\.webm$/);
-  assert.ok(fs.statSync(await video.path()).size > 0);
+  // CANCEL, once the worker makes frames: it stops, and nothing comes.
+  await tap(SHARE_VIDEO);
+  const making = await waitForStatus((s) => s.cancelAt, 3000);
+  const start = Date.now();
+  while (!(await evaluate('lanehopShare.videoProgress()') > 0)) {
+    assert.ok(Date.now() - start < 60000, 'the video maker made no frame in a minute');
+    await page.waitForTimeout(200);
+  }
+  await tap({ x: making.cancelAt[0], y: making.cancelAt[1] });
+  await waitForStatus((s) => s.lastNotice === 'VIDEO CANCELLED' && !s.cancelAt, 3000);
+  assert.equal(await evaluate('lanehopShare.videoState()'), 0, 'the video maker is idle');
+  assert.equal(await evaluate('lanehopShare.lastVideo()'), null);
+
+  const ended = Number(/^(\d+) end$/m.exec(await evaluate("FS.readFile('/save/last-ride.txt', { encoding: 'utf8' })"))[1]);
+  const made = Date.now();
+  const downloaded = page.waitForEvent('download', { timeout: 600000 });
+  await tap(SHARE_VIDEO);
+  await waitForStatus((s) => s.cancelAt, 3000);
+  const samples = await framesWhileMaking();
+  const video = await downloaded;
+  const seconds = (Date.now() - made) / 1000;
   await waitForStatus((s) => s.lastNotice === 'VIDEO DOWNLOADED', 3000);
+  assert.match(video.suggestedFilename(), /^lanehop-ride-\d{8}-\d{6}\.mp4$/);
+  for (let i = 1; i < samples.length; ++i) assert.ok(samples[i].frames > samples[i - 1].frames, 'the game stood still');
+  if (samples.length > 1) {
+    const last = samples[samples.length - 1];
+    t.diagnostic(`the game while the video was made: ${((last.frames - samples[0].frames) / ((last.at - samples[0].at) / 1000)).toFixed(1)} frames a second`);
+  }
+  const streams = probe(await video.path());
+  const sound = await evaluate('lanehopShare.lastVideo().sound');
+  t.diagnostic(`video of ${ended} frames made in ${seconds.toFixed(1)} s: ${streams.map((s) => s.codec_name).join(' + ')}`);
+  const pictures = streams.find((s) => s.codec_type === 'video');
+  const track = streams.find((s) => s.codec_type === 'audio');
+  assert.equal(pictures.codec_name, 'h264');
+  assert.equal(Number(pictures.nb_frames), ended, 'a frame of the video for every frame of the ride');
+  assert.ok(track, 'a sound track');
+  assert.equal(track.codec_name, sound === 'aac' ? 'aac' : 'opus');
+  assert.ok(Math.abs(Number(track.duration) - ended / 60) < 0.1, `sound of ${track.duration} s for ${ended / 60} s of ride`);
 
   await evaluate(`window.sharedFiles = [];
     Object.defineProperty(navigator, 'canShare', { configurable: true, value: (data) => data.files.length === 1 });
@@ -353,7 +405,7 @@ test('SHARE SCREENSHOT and SHARE VIDEO download the crash picture and the ride, 
     } });`);
   await tap(SHARE_SCREENSHOT);
   await waitForStatus((s) => s.lastNotice === 'SCREENSHOT SHARED', 3000);
-  await tap(SHARE_VIDEO);
+  await tap(SHARE_VIDEO);  // the same ride: the video made a moment ago
   await waitForStatus((s) => s.lastNotice === 'VIDEO SHARED', 3000);
   const shared = await evaluate(`Promise.all(window.sharedFiles.map(async (file) => ({
     name: file.name, type: file.type, size: file.size, head: [...new Uint8Array(await file.slice(0, 8).arrayBuffer())] })))`);
@@ -361,8 +413,8 @@ test('SHARE SCREENSHOT and SHARE VIDEO download the crash picture and the ride, 
   assert.equal(shared[0].type, 'image/png');
   assert.deepEqual(shared[0].head, PNG_SIGNATURE);
   assert.equal(shared[0].size, png.length, 'the same crash picture as the download');
-  assert.equal(shared[1].type, 'video/webm');
-  assert.ok(shared[1].size > 0);
+  assert.equal(shared[1].type, 'video/mp4');
+  assert.equal(shared[1].size, fs.statSync(await video.path()).size, 'the same video as the download');
   await tap(SIDE_PAGE_BACK);
   await page.waitForTimeout(800);
 });

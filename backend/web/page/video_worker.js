@@ -157,7 +157,7 @@ async function makeVideo(start) {
   program._free(replay);
   if (frames < 0) throw failure(lastError(program));
   if (!program._lanehop_video_step()) throw failure(lastError(program));
-  var width = program._lanehop_video_width(), height = program._lanehop_video_height();
+  var width = program.canvas.width, height = program.canvas.height;
   var codecs = await chooseCodecs(width, height);
 
   importScripts('video_muxer.js');
@@ -187,9 +187,7 @@ async function makeVideo(start) {
   for (var frame = 1; frame <= frames; ++frame) {
     if (frame > 1 && !program._lanehop_video_step()) throw failure(lastError(program));
     if (encodeError) throw failure('the video could not be encoded (' + encodeError.message + ')');
-    var pixels = program.HEAPU8.subarray(program._lanehop_video_pixels(), program._lanehop_video_pixels() + width * height * 4);
-    var picture = new VideoFrame(pixels, {
-      format: 'RGBA', codedWidth: width, codedHeight: height,
+    var picture = new VideoFrame(program.canvas, {
       timestamp: Math.round((frame - 1) * frameMicroseconds), duration: Math.round(frameMicroseconds),
     });
     videoEncoder.encode(picture, { keyFrame: (frame - 1) % KEY_FRAME_EVERY === 0 });
