@@ -358,6 +358,13 @@ test('SHARE SCREENSHOT and SHARE VIDEO download the crash picture and the ride, 
   assert.deepEqual([...png.subarray(0, 8)], PNG_SIGNATURE);
   await waitForStatus((s) => s.lastNotice === 'SCREENSHOT DOWNLOADED', 3000);
 
+  // A browser without WebCodecs is told why, in one line.
+  await evaluate('window.keptVideoEncoder = window.VideoEncoder; delete window.VideoEncoder');
+  await tap(SHARE_VIDEO);
+  await waitForStatus((s) => s.lastNotice === 'NO VIDEO' && !s.cancelAt, 3000);
+  assert.match(await evaluate('lanehopShare.videoMessage()'), /WebCodecs/);
+  await evaluate('window.VideoEncoder = window.keptVideoEncoder');
+
   // CANCEL, once the worker makes frames: it stops, and nothing comes.
   await tap(SHARE_VIDEO);
   const making = await waitForStatus((s) => s.cancelAt, 3000);
