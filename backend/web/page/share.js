@@ -58,14 +58,24 @@ var lanehopShare = (function () {
   }
 
   // A sound file the worker needs, decoded by the browser (on its own
-  // threads) at the mix's rate; the channels go to the worker as they are.
+  // threads) at the mix's rate. The channels are copied out a slice a task
+  // (a music track is twenty megabytes a channel: at once, a long task of
+  // the page's thread) and handed over to the worker without a copy.
+  var COPIED_A_TASK = 65536;  // frames
   function decodeFor(worker, path, bytes) {
     var context = new OfflineAudioContext(2, 1, 48000);
     context.decodeAudioData(bytes).then(function (buffer) {
-      var left = buffer.getChannelData(0).slice();
-      var right = buffer.numberOfChannels > 1 ? buffer.getChannelData(1).slice() : null;
-      worker.postMessage({ sound: { path: path, left: left, right: right } },
-        right ? [left.buffer, right.buffer] : [left.buffer]);
+      var channels = [new Float32Array(buffer.length)];
+      if (buffer.numberOfChannels > 1) channels.push(new Float32Array(buffer.length));
+      var at = 0;
+      (function copy() {
+        var end = Math.min(buffer.length, at + COPIED_A_TASK);
+        channels.forEach(function (channel, c) { buffer.copyFromChannel(channel.subarray(at, end), c, at); });
+        at = end;
+        if (at < buffer.length) { setTimeout(copy, 0); return; }
+        worker.postMessage({ sound: { path: path, left: channels[0], right: channels[1] || null } },
+          channels.map(function (channel) { return channel.buffer; }));
+      })();
     }, function (error) {
       console.warn('lanehop: the sound ' + path + ' cannot be decoded (' + error + '); it stays silent in the video');
       worker.postMessage({ sound: { path: path } });
