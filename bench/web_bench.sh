@@ -4,11 +4,12 @@
 # by scripts/web-serve.py, played in Debian's Chromium through playwright-core
 # (installed into build-web/npm by scripts/web-test).
 #
-# Usage: bench/web_bench.sh SITE [OTHER_SITE] [RUNS] [RIDE_SECONDS]
+# Usage: bench/web_bench.sh SITE [OTHER_SITE] [RUNS] [RIDE_SECONDS] [quick]
 #   SITE         a folder made by scripts/web (build-web/site)
 #   OTHER_SITE   another build's folder, measured in turn with it
 #   RUNS         runs of each measurement (default 3; the medians are printed)
 #   RIDE_SECONDS how long the ride is watched (default 8)
+#   quick        the slower link followed to its first frame only (CI)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -17,6 +18,7 @@ other=""
 if [[ -n ${2:-} && -d ${2:-} ]]; then other=$(cd "$2" && pwd); shift; fi
 runs=${2:-3}
 ride_seconds=${3:-8}
+quick=${4:-}
 npm_dir=$root/build-web/npm
 [[ -d $npm_dir/node_modules/playwright-core ]] || { echo "needs playwright-core in $npm_dir (scripts/web-test installs it)"; exit 77; }
 
@@ -37,4 +39,4 @@ serve new "$site"
 [[ -n $other ]] && serve other "$other"
 
 LANEHOP_CHROMIUM=$(command -v chromium) LANEHOP_SITES=$sites NODE_PATH=$npm_dir/node_modules \
-  node "$here/web_load.cjs" "$runs" "$ride_seconds"
+  node "$here/web_load.cjs" "$runs" "$ride_seconds" $quick

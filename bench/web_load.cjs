@@ -12,15 +12,19 @@
 //     time per frame in all (the browser's work for the page included), the
 //     animation frames that came more than 25 ms apart, and the size of the
 //     WebAssembly memory.
-// Each figure is the median of RUNS runs; the sites take turns.
+// Each figure is the median of RUNS runs; the sites take turns. With
+// `quick` (CI's single look at every figure) the slower link is followed
+// only to its first frame: what comes after it is the same bytes as on the
+// first link, only later.
 //
 // Usage (bench/web_bench.sh serves the sites and sets these):
-//   LANEHOP_CHROMIUM=... LANEHOP_SITES="NAME=URL NAME=URL" node bench/web_load.cjs [RUNS] [RIDE_SECONDS]
+//   LANEHOP_CHROMIUM=... LANEHOP_SITES="NAME=URL NAME=URL" node bench/web_load.cjs [RUNS] [RIDE_SECONDS] [quick]
 'use strict';
 const { chromium } = require('playwright-core');
 
 const runs = Number(process.argv[2] || 3);
 const rideSeconds = Number(process.argv[3] || 8);
+const quick = process.argv[4] === 'quick';
 const sites = process.env.LANEHOP_SITES.trim().split(/\s+/).map((s) => {
   const at = s.indexOf('=');
   return { name: s.slice(0, at), url: s.slice(at + 1) };
@@ -82,12 +86,13 @@ function bytesBy(page, untilMs, onlyPackage = false) {
   }, [untilMs, onlyPackage]);
 }
 
-async function measureLoad(site, link) {
+async function measureLoad(site, link, toFirstFrame) {
   const { context, page } = await newPage(LOAD_CPU, link);
   try {
     await page.goto(site.url, { waitUntil: 'commit' });
     const s = await waitFor(page, (x) => x.frames > 0, FIRST_FRAME_LIMIT_MS);
     const before = await bytesBy(page, s.firstFrameMs);
+    if (toFirstFrame) return { firstFrameMs: s.firstFrameMs, bytesBeforeFirstFrame: before };
     // Everything in: the page says so once its last file has come (a page
     // that loads all before its first frame has it all now).
     await waitFor(page, (x) => x.filesPending === undefined || x.filesPending === 0, FIRST_FRAME_LIMIT_MS);
@@ -155,7 +160,7 @@ const median = (values) => {
   for (let run = 0; run < runs; ++run) {
     for (const site of sites) {
       for (const link of LINKS) {
-        const r = await measureLoad(site, link);
+        const r = await measureLoad(site, link, quick && link !== LINKS[0]);
         (results[site.name].load[link.name] ||= []).push(r);
         console.error(`${site.name} ${link.name} run ${run + 1}: ${JSON.stringify(r)}`);
       }
@@ -170,10 +175,11 @@ const median = (values) => {
     const r = results[site.name];
     console.log(`${site.name} (median of ${runs}):`);
     for (const [link, list] of Object.entries(r.load)) {
+      const whole = list[0].bytesWhole === undefined ? `(followed to its first frame only)` :
+        `${(median(list.map((x) => x.bytesWhole)) / 1e6).toFixed(2)} MB in all, ` +
+        `the package ${(median(list.map((x) => x.bytesPackage)) / 1e6).toFixed(2)} MB of it`;
       console.log(`  ${link.padEnd(14)} first frame ${(median(list.map((x) => x.firstFrameMs)) / 1000).toFixed(2)} s, ` +
-                  `${(median(list.map((x) => x.bytesBeforeFirstFrame)) / 1e6).toFixed(2)} MB before it, ` +
-                  `${(median(list.map((x) => x.bytesWhole)) / 1e6).toFixed(2)} MB in all, ` +
-                  `the package ${(median(list.map((x) => x.bytesPackage)) / 1e6).toFixed(2)} MB of it`);
+                  `${(median(list.map((x) => x.bytesBeforeFirstFrame)) / 1e6).toFixed(2)} MB before it, ${whole}`);
     }
     for (const [cpu, list] of Object.entries(r.ride)) {
       console.log(`  ride at ${cpu.padEnd(7)} ${median(list.map((x) => x.msPerFrame)).toFixed(2)} ms in the game a frame, ` +

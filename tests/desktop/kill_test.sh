@@ -14,7 +14,8 @@ command -v strace >/dev/null || { echo "no strace: skipped"; exit 77; }
 strace -qq -o /dev/null true 2>/dev/null || { echo "strace cannot trace here: skipped"; exit 77; }
 # The sanitizers add nothing to what a kill leaves on the disk, and make
 # each of the hundred runs several times slower: the plain build runs it.
-if ldd "$lanehop" | grep -q libasan; then echo "a sanitizer build: skipped (the plain build runs it)"; exit 77; fi
+# (GCC links AddressSanitizer's runtime as a library, clang into the program.)
+if ldd "$lanehop" | grep -q libasan || grep -qa __asan_init "$lanehop"; then echo "a sanitizer build: skipped (the plain build runs it)"; exit 77; fi
 
 frames=45000  # two shop visits, each buying the next vehicle
 seed() { mkdir -p "$1" && printf 'DEFAULT = false\nKEY_MONEY = 100000\nKEY_UNLOCK_0 = true\n' >"$1/save.txt"; }

@@ -80,7 +80,7 @@ TEST(AppStart, FirstStartGivesTheStartingCoinsOnceAndLaterStartsReunlockTheFreeV
 TEST(AppStart, ADamagedFirstRunMarkKeepsTheCoinsThatReadWell) {
     SharedDataFolder folder;
     const std::string save = folder.options().dataDir + "/save.txt";
-    const char* damagedMarks[] = {"DEFAULT = fa\x01se\n", "DEFAULT = 7\n", "DEF\x7f""AULT = false\n"};
+    const char* damagedMarks[] = {"DEFAULT = fa\x01se\n", "DEFAULT = 7\n", "DEF\177AULT = false\n"};
     for (const char* mark : damagedMarks) {
         { std::ofstream(save) << mark << "KEY_MONEY = 2345\nKEY_UNLOCK_4 = true\n"; }
         backend::HeadlessRunner runner(folder.options());

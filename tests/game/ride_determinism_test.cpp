@@ -107,7 +107,7 @@ TEST_F(RideStateHash, AnyChangeOfTheRidesStateChangesIt) {
         {"the rider's place", [ride] { ride->bike->setPositionX(ride->bike->getPositionX() + 0.5f); }},
         {"an item's place", [box] { box->setPositionY(box->getPositionY() - 0.25f); }},
         {"an item's lane", [box] { box->setTag(2); }},
-        {"an item more", [this, ride] { place(ride, Item::Coin, {100, 100}, 2); }},
+        {"an item more", [ride] { place(ride, Item::Coin, {100, 100}, 2); }},
     };
     uint64_t before = rideStateHash(*ride);
     EXPECT_EQ(rideStateHash(*ride), before) << "the same state hashes the same";

@@ -563,7 +563,9 @@ TEST_F(NameFontsTest, LettersTheFontLacksComeFromTheWideFaces) {
     SDL_FreeSurface(mixed);
     SDL_FreeSurface(greek);
     SDL_FreeSurface(one);
-    EXPECT_NE(engine::renderOutlinedText("Ирина", "FavoritCondC.ttf", 28, 2, engine::Color4B(43, 35, 80, 255)), nullptr);
+    SDL_Surface* outlined = engine::renderOutlinedText("Ирина", "FavoritCondC.ttf", 28, 2, engine::Color4B(43, 35, 80, 255));
+    EXPECT_NE(outlined, nullptr);
+    SDL_FreeSurface(outlined);
 }
 
 }  // namespace
