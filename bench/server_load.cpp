@@ -2,8 +2,9 @@
 // bench/server_load.sh): simulated players, each with a key pair of its
 // own, each sending a ride (a copy of one recorded ride made new by a
 // comment line), waiting for its verdict (asking its status after a 202,
-// waiting out a 503's Retry-After), then reading the day's board three
-// times, and again, until the time is up. A player whose server stops
+// waiting out a 503's Retry-After), and again, until the time is up; and
+// meanwhile (as a phone shows the board while a ride is checked) reading
+// the day's board, a second between two reads. A player whose server stops
 // answering moves to the next one. Each player comes from an address of
 // its own on the loopback (127.1.X.Y), as players do from their own
 // networks, so the server's limits per address are met only as they
@@ -158,21 +159,33 @@ void play(int index, const std::vector<int>& ports, Clock::time_point end, const
                 ++figures.failed;
             }
         }
-        for (int b = 0; b < 3 && Clock::now() < end; ++b) {
-            httplib::Client c = client();
-            const Clock::time_point asked = Clock::now();
-            auto board = c.Get("/api/v1/board?period=day");
-            const double ms = msSince(asked);
+    }
+}
+
+void readBoards(int index, const std::vector<int>& ports, Clock::time_point end, Figures& figures) {
+    size_t server = size_t(index) % ports.size();
+    const std::string address = "127.1." + std::to_string(index / 250) + "." + std::to_string(index % 250 + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(index * 7 % 1000));
+    while (Clock::now() < end) {
+        httplib::Client c("127.0.0.1", ports[server]);
+        c.set_interface(address);
+        c.set_keep_alive(false);
+        c.set_connection_timeout(2, 0);
+        c.set_read_timeout(30, 0);
+        const Clock::time_point asked = Clock::now();
+        auto board = c.Get("/api/v1/board?period=day");
+        const double ms = msSince(asked);
+        {
             std::lock_guard<std::mutex> lock(figures.mutex);
-            if (board && board->status == 200) {
+            if (board && board->status == 200 && asked < end) {
                 ++figures.boards;
                 figures.boardMs.push_back(ms);
-            } else {
+            } else if (!board || board->status != 200) {
                 ++figures.boardErrors;
-                if (!board) moveOn();
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
+        if (!board) server = (server + 1) % ports.size();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
     }
 }
 
@@ -193,7 +206,10 @@ int main(int argc, char** argv) {
     Figures figures;
     const Clock::time_point start = Clock::now(), end = start + std::chrono::seconds(seconds);
     std::vector<std::thread> threads;
-    for (int i = 0; i < players; ++i) threads.emplace_back(play, i, std::cref(ports), end, std::cref(ride), std::ref(figures));
+    for (int i = 0; i < players; ++i) {
+        threads.emplace_back(play, i, std::cref(ports), end, std::cref(ride), std::ref(figures));
+        threads.emplace_back(readBoards, i, std::cref(ports), end, std::ref(figures));
+    }
     for (std::thread& t : threads) t.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     std::ofstream out(argv[5]);

@@ -21,7 +21,7 @@ seconds=${3:-60}
 ride=${4:-$root/bench/replays/ride_152s.txt}
 cores=$(nproc)
 per_server=$(( (cores - 2) / 4 )); (( per_server < 1 )) && per_server=1
-work=$(mktemp -d)
+work=$(mktemp -d /tmp/lanehop-load-XXXXXX)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -45,11 +45,12 @@ print(json.dumps({"replay": text, "score": figures["scores"][0], "coins": figure
 PY
 
 start_server() {  # DB WORKERS LOG -> the server's pid in $server_pid, its port in $server_port
+  : >"$3"
   "$build/lanehop-server" --port 0 --db "$1" --workers "$2" >"$3" 2>"$3.err" &
   server_pid=$!
   pids+=("$server_pid")
   for _ in $(seq 300); do
-    server_port=$(sed -n 's|.*127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$3")
+    server_port=$(sed -n 's|.*127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$3" || true)
     [[ -n $server_port ]] && return 0
     sleep 0.1
   done

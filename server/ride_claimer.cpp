@@ -18,6 +18,11 @@ using Clock = std::chrono::steady_clock;
 // How often an idle claimer looks for rides nobody was told of (a lease
 // that ran out, a notification lost while the database restarted).
 constexpr std::chrono::milliseconds kIdleLook{250};
+// How often each server sweeps the store, and how long a decided check is
+// kept for its sender's status (a week: a phone offline for days still
+// hears its ride's verdict).
+constexpr std::chrono::minutes kSweepEvery{10};
+constexpr int64_t kKeepDecidedMs = 7LL * 24 * 3600 * 1000;
 
 }  // namespace
 
@@ -73,7 +78,7 @@ void RideClaimer::storeFailed(const std::exception& e) {
 }
 
 void RideClaimer::run() {
-    Clock::time_point renewed = Clock::now();
+    Clock::time_point renewed = Clock::now(), swept = Clock::now() - kSweepEvery + std::chrono::seconds(30);
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -86,6 +91,10 @@ void RideClaimer::run() {
             if (Clock::now() >= renewed + lease_ / 3) {
                 if (inHand() > 0) store_.renewLeases(owner_, nowMs() + lease_.count());
                 renewed = Clock::now();
+            }
+            if (Clock::now() >= swept + kSweepEvery) {
+                swept = Clock::now();
+                store_.sweep(nowMs(), kKeepDecidedMs);
             }
             if (inHand() >= verifiers_.workers()) continue;
             const int64_t now = nowMs();

@@ -4,6 +4,7 @@
 // holds them; has each replayed; and writes the verdict back, keeping an
 // accepted ride. A server that dies mid-check renews nothing, so its lease
 // runs out and another server (or it, started again) claims the ride.
+// Now and then it also sweeps the store of what no answer needs any more.
 #pragma once
 
 #include <chrono>

@@ -371,6 +371,17 @@ std::optional<StoredRide> SqlStore::bestOf(const std::string& player, const Peri
     return ride;
 }
 
+void SqlStore::sweep(int64_t now, int64_t keepMs) {
+    db_->run("DELETE FROM ride_checks WHERE state <> 'pending' AND received < ?1", {now - keepMs});
+    for (const char* name : {"day", "week"}) {
+        Period current{name, 0};
+        periodStart(name, now, current.start);
+        Period previous{name, 0};
+        periodStart(name, current.start - 1, previous.start);
+        db_->run("DELETE FROM bests WHERE period = ?1 AND since < ?2", {current.name, previous.start});
+    }
+}
+
 void SqlStore::addFeedback(const std::string& player, const std::string& text, int64_t now) {
     touchPlayer(player, now);
     db_->run("INSERT INTO feedback (id, player, text, received) VALUES (?1, ?2, ?3, ?4)",

@@ -46,6 +46,7 @@ public:
     int rankOf(const Period& period, const std::string& player, int score, int64_t received,
                const std::string& id) override;
     std::optional<StoredRide> bestOf(const std::string& player, const Period& period) override;
+    void sweep(int64_t now, int64_t keepMs) override;
     void addFeedback(const std::string& player, const std::string& text, int64_t now) override;
     int64_t rideCount() override;
 

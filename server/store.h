@@ -125,6 +125,11 @@ public:
     // The player's best ranked ride of the period.
     virtual std::optional<StoredRide> bestOf(const std::string& player, const Period& period) = 0;
 
+    // Forgets what no answer needs any more: checks decided more than
+    // `keepMs` before `now` (an accepted ride stays in the rides), and the
+    // bests of days and weeks before the last one of each.
+    virtual void sweep(int64_t now, int64_t keepMs) = 0;
+
     virtual void addFeedback(const std::string& player, const std::string& text, int64_t now) = 0;
 
     virtual int64_t rideCount() = 0;
