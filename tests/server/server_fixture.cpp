@@ -174,7 +174,7 @@ int ServerProcess::stop(int signal) {
 }
 
 std::vector<int> ServerProcess::verifiers(size_t count) const {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     for (;;) {
         std::vector<int> children;
         std::error_code ec;

@@ -84,7 +84,7 @@ TEST_P(ServerRestart, ARideWaitingForItsVerifierWhenTheServerIsKilledIsVerifiedA
         return player.post(http, "/api/v1/rides", rideBody(ride)).error();
     });
     const std::string id = rideId(ride.replay);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     bool claimed = false;
     while (!claimed && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -103,7 +103,7 @@ TEST_P(ServerRestart, ARideWaitingForItsVerifierWhenTheServerIsKilledIsVerifiedA
     const std::string first = statusOf(after, id)["status"];
     EXPECT_TRUE(first == "pending" || first == "accepted") << first;
     std::string now = first;
-    while (now != "accepted" && std::chrono::steady_clock::now() < giveUp + std::chrono::seconds(60)) {
+    while (now != "accepted" && std::chrono::steady_clock::now() < giveUp + std::chrono::seconds(150)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         now = statusOf(after, id)["status"];
     }

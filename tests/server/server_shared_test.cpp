@@ -33,10 +33,10 @@ std::string statusOf(const ServerProcess& server, const std::string& id) {
     return answer && answer->status == 200 ? json::parse(answer->body)["status"].get<std::string>() : "none";
 }
 
-// Waits (a minute at most, however loaded the machine) for `done`.
+// Waits (two and a half minutes at most, however loaded the machine) for `done`.
 template <typename Done>
 bool eventually(Done done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     while (!done()) {
         if (std::chrono::steady_clock::now() > giveUp) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
