@@ -30,6 +30,19 @@ var lanehopWorld = (function () {
   }).then(function (r) { if (r.ok && r.headers.get('Lanehop-Api') === '/api/v1/') server = location.origin; })
     .catch(function () {});
 
+  // The game starts once the page knows (at most 3 s on): it reads the
+  // server once, as it starts.
+  if (typeof Module !== 'undefined') {
+    Module.preRun = Module.preRun || [];
+    Module.preRun.push(function () {
+      var waiting = true;
+      var go = function () { if (waiting) { waiting = false; removeRunDependency('world server'); } };
+      addRunDependency('world server');
+      probed.then(go);
+      setTimeout(go, 3000);
+    });
+  }
+
   function base64(bytes) {
     var text = '';
     for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
