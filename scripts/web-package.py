@@ -14,7 +14,8 @@ are given to parts). On the way:
     NATIVE_BUILD/tools/web_pages/web_pages (no picture is also a file of
     its own: the engine takes it from its page);
   - the fonts hold only the characters the game draws (its texts are all
-    printable ASCII): a tenth of their bytes;
+    printable ASCII): a tenth of their bytes; but those of the parts the
+    game asks for (named asked...: the faces of players' names) are whole;
   - the music (the sounds of parts named music...) is Ogg Vorbis, encoded
     from the synthesiser's own WAV, a third of the MP3's bytes; "names.txt"
     maps the names the game asks for to the files held ("Music.mp3
@@ -35,6 +36,9 @@ VORBIS_QUALITY = "0"
 LEFT_OUT = "-"
 DEFAULT_PART = "screens"
 DRAWN_CHARACTERS = "U+0020-007E"
+# Parts fetched only when the game asks for them: their fonts draw players'
+# names, in any script, and are kept whole.
+ASKED = "asked"
 # fontTools from Debian (python3-fonttools), for whichever python runs this.
 SUBSET = [sys.executable if importlib.util.find_spec("fontTools") else "/usr/bin/python3", "-m", "fontTools.subset"]
 
@@ -95,7 +99,7 @@ def main():
                 subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", source, "-c:a", "libvorbis",
                                 "-q:a", VORBIS_QUALITY, os.path.join(work, held)], check=True)
                 names.append((name, held))
-            elif name.endswith(".ttf"):
+            elif name.endswith(".ttf") and not part.startswith(ASKED):
                 cut_font(os.path.join(package, name), os.path.join(work, name))
             else:
                 shutil.copy(os.path.join(package, name), work)

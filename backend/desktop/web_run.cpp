@@ -11,6 +11,7 @@
 #include "backend/desktop/run_main.h"
 #include "backend/desktop/web_services.h"
 #include "backend/desktop/world_start.h"
+#include "backend/web/page_text_input.h"
 #include "backend/web/web_host.h"
 
 namespace desktop {
@@ -51,16 +52,21 @@ int runWeb(const RunOptions& options, const GameHooks& game) {
     // launched (they belong to its engine).
     std::unique_ptr<WebServices> services;
     std::unique_ptr<FrameInput> input;
+    backend::PageTextInput typing;  // the forms' fields, an input element over the canvas
     const int64_t limit = options.frames;
     backend::WebGame web;
     web.makeApp = game.createApp;
     web.makeHooks = [&] {
         services = std::make_unique<WebServices>(backend::kWebSaveFolder);
         services->setWorld(startWorld(options, backend::kWebSaveFolder));
+        services->setTextInput(&typing);
         input = std::make_unique<FrameInput>(game, nullptr, nullptr, services.get(), options.autoplay,
                                              std::vector<ScreenshotRequest>{});
         engine::Runner::Hooks hooks;
-        hooks.beforeFrame = [&](uint64_t frame) { input->beforeFrame(frame); };
+        hooks.beforeFrame = [&](uint64_t frame) {
+            typing.poll();  // what was typed since the last frame, before the frame's input
+            input->beforeFrame(frame);
+        };
         hooks.afterFrame = [&](uint64_t frame) {
             if (game.frameDone) game.frameDone();
             return limit < 0 || int64_t(frame) < limit;

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "backend/web/page_package.h"
 #include "backend/web/page_share.h"
+#include "backend/web/web_host.h"
 #include "engine/base/log.h"
+#include "engine/files/file_utils.h"
 #include "engine/files/file_writer.h"
 
 namespace desktop {
@@ -64,7 +67,21 @@ void WebServices::shareVideo() {
     engine::logInfo("share", "video of the last ride offered as %s", name.c_str());
 }
 
+void WebServices::askForNameFonts() {
+    if (fontsIn_) return;
+    const BoardPanel* board = overlayIfMade() ? overlayIfMade()->board() : nullptr;
+    if (!fontsAsked_) {
+        if (!board || !board->paged()) return;
+        backend::pageAskForPart("asked_fonts");
+        fontsAsked_ = true;
+    }
+    if (!engine::FileUtils::get().isFileExist(std::string(backend::kWebPackageFolder) + "/Unifont.ttf")) return;
+    fontsIn_ = true;
+    screens().refresh();
+}
+
 void WebServices::tick() {
+    askForNameFonts();
     if (!making_) return;
     switch (backend::pageVideoState()) {
     case backend::PageVideo::Working: overlay().showProgress(backend::pageVideoProgress()); return;

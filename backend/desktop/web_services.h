@@ -9,7 +9,9 @@
 //     wants a tap of its own); a browser that cannot make it is told why;
 //   - SHARE SCREENSHOT: the ride's crash picture as a PNG,
 // through the share sheet where the browser can share files, else as a
-// download, with a notice naming the file.
+// download, with a notice naming the file. The faces that draw players'
+// names in any script are fetched the first time the board's WORLD page is
+// up, and the board is drawn again with them once they are in.
 #pragma once
 
 #include <string>
@@ -26,10 +28,12 @@ public:
     void shareScreenshot() override;
 
 private:
-    void tick() override;  // the video's progress, then its notice
+    void tick() override;  // the video's progress, then its notice; the names' faces
     void cancelVideo() override;
+    void askForNameFonts();
 
     bool making_ = false;  // a video started here is being made
+    bool fontsAsked_ = false, fontsIn_ = false;
 };
 
 }  // namespace desktop

@@ -42,6 +42,8 @@ public:
     RideRecorder& recorder() { return recorder_; }
     RideBoard& board() { return board_; }
     PlatformOverlay& overlay();
+    // The overlay if it has been made (null before its first use).
+    const PlatformOverlay* overlayIfMade() const { return overlay_.get(); }
     // The world's board (an OfflineWorld until the host sets its own).
     world::WorldService& world() { return *world_; }
     void setWorld(std::unique_ptr<world::WorldService> world);

@@ -335,6 +335,7 @@ void WorldScreens::submitForm() {
         if (text_.find_first_not_of(" \n") == std::string::npos) return;  // nothing to send
         world_().sendFeedback(text_);
         feedbackAsked_ = true;
+        feedbackSaid_ = world::FeedbackNotice::State::None;
         closeForm();
         overlay_().showNotice("SENDING FEEDBACK", "thank you");
         checkFeedback();
@@ -367,11 +368,15 @@ void WorldScreens::checkName() {
     }
 }
 
+// Kept to be sent later, it is said once; when it goes, that is said too.
 void WorldScreens::checkFeedback() {
     if (!feedbackAsked_) return;
     const FeedbackNotice& notice = world_().feedback();
-    if (notice.state == FeedbackNotice::State::Sending || notice.state == FeedbackNotice::State::None) return;
-    feedbackAsked_ = false;
+    if (notice.state == FeedbackNotice::State::Sending || notice.state == FeedbackNotice::State::None ||
+        notice.state == feedbackSaid_)
+        return;
+    feedbackSaid_ = notice.state;
+    feedbackAsked_ = notice.state == FeedbackNotice::State::Queued;
     switch (notice.state) {
     case FeedbackNotice::State::Sent: overlay_().showNotice("FEEDBACK SENT", "thank you"); break;
     case FeedbackNotice::State::Queued:

@@ -54,6 +54,8 @@ public:
 
     // Once a frame, after the world's poll: draws again what has changed.
     void tick();
+    // Draws the board again (the faces of names came in).
+    void refresh() { drawBoard(); }
     // A world ride whose replay has come, to be played (once).
     bool takeWatch(Replay& replay, std::string& rider);
 
@@ -115,6 +117,7 @@ private:
     bool nameOffered_ = false;
     bool nameAsked_ = false;
     bool feedbackAsked_ = false;
+    world::FeedbackNotice::State feedbackSaid_ = world::FeedbackNotice::State::None;
     int caretFrames_ = 0;
 
     std::string watchId_, watchRider_;  // a world ride's replay asked for

@@ -15,6 +15,9 @@ EM_JS(int, lanehop_page_touch_ready, (), {
 EM_JS(void, lanehop_page_first_frame, (), {
     if (Module.lanehopPackage) Module.lanehopPackage.firstFrameDrawn();
 });
+EM_JS(void, lanehop_page_ask_for_part, (const char* name), {
+    if (Module.lanehopPackage) Module.lanehopPackage.fetchPart(UTF8ToString(name));
+});
 EM_JS(void, lanehop_page_show_waiting, (int on), {
     if (Module.lanehopPackage) Module.lanehopPackage.showWaiting(!!on);
 });
@@ -25,6 +28,7 @@ bool pageFileComing(const std::string& path) { return lanehop_page_file_coming(p
 int pagePartsIn() { return lanehop_page_parts_in(); }
 bool pageTouchReady() { return lanehop_page_touch_ready() != 0; }
 void pageFirstFrameDrawn() { lanehop_page_first_frame(); }
+void pageAskForPart(const std::string& name) { lanehop_page_ask_for_part(name.c_str()); }
 void pageShowWaiting(bool on) { lanehop_page_show_waiting(on ? 1 : 0); }
 
 }  // namespace backend

@@ -16,6 +16,9 @@ int pagePartsIn();
 bool pageTouchReady();
 // The first frame ran: the page fetches the rest of the package now.
 void pageFirstFrameDrawn();
+// Asks for a part the page fetches only when asked (the faces of players'
+// names); pagePartsIn() counts it when it is in.
+void pageAskForPart(const std::string& name);
 // The short loading mark over the game while the frames wait for files.
 void pageShowWaiting(bool on);
 

@@ -170,7 +170,7 @@ std::vector<Run> runsOf(const std::string& text, TTF_Font* font, const std::vect
 SDL_Surface* renderInRuns(const std::string& text, const std::string& fontFile, float size, int outline,
                           Color4B outlineColour) {
     auto chain = fallbackFonts().find(fontFile);
-    if (chain == fallbackFonts().end() || text.find('\n') != std::string::npos || !ensureTTF()) return nullptr;
+    if (text.empty() || chain == fallbackFonts().end() || text.find('\n') != std::string::npos || !ensureTTF()) return nullptr;
     const int pointSize = pointSizeOf(size);
     TTF_Font* font = fontFor(fontFile, pointSize);
     if (!font) return nullptr;

@@ -458,15 +458,19 @@ TEST_F(WorldScreensTest, TheNameFormOffersADefaultAndShowsTheServersRule) {
 }
 
 TEST_F(WorldScreensTest, FeedbackIsSentOrKeptAndSaysSo) {
+    using State = world::FeedbackNotice::State;
     struct Case {
-        world::FeedbackNotice::State answer;
-        const char* notice;
+        const char* what;
+        std::vector<State> answers;  // one a frame
+        std::vector<std::string> notices;
     };
     const Case cases[] = {
-        {world::FeedbackNotice::State::Sent, "FEEDBACK SENT"},
-        {world::FeedbackNotice::State::Queued, "FEEDBACK KEPT"},
+        {"sent", {State::Sent}, {"FEEDBACK SENT"}},
+        {"kept, then sent", {State::Queued, State::Queued, State::Sent}, {"FEEDBACK KEPT", "FEEDBACK SENT"}},
+        {"refused", {State::Refused}, {"FEEDBACK NOT SENT"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         services->showFeedbackForm();
         frame();
         ASSERT_TRUE(services->overlay().formShown());
@@ -479,10 +483,15 @@ TEST_F(WorldScreensTest, FeedbackIsSentOrKeptAndSaysSo) {
         tapForm(OverlayControl::FormOk);
         EXPECT_FALSE(services->overlay().formShown());
         EXPECT_EQ(world->asks.back(), "feedback The shop's\nlast page");
-        world->answerFeedback(c.answer);
-        frame();
-        EXPECT_EQ(services->overlay().noticeTitle(), c.notice);
-        look(std::string("feedback_notice_") + c.notice);
+        std::vector<std::string> notices;
+        for (State answer : c.answers) {
+            world->answerFeedback(answer, "too long");
+            frame();
+            if (notices.empty() || notices.back() != services->overlay().noticeTitle())
+                notices.push_back(services->overlay().noticeTitle());
+        }
+        EXPECT_EQ(notices, c.notices);
+        look(std::string("feedback_notice_") + c.what);
     }
     // CANCEL and Esc send nothing.
     const size_t asked = world->asks.size();

@@ -3,7 +3,8 @@
 # game: the board of best rides (full, with a seven-digit score and the
 # piggy bank's two-line name, and empty), a notice after SHARE SCREENSHOT,
 # the video's progress bar over the share page, and a watched ride under
-# its "REPLAY" mark.
+# its "REPLAY" mark, and the results screen's feedback form with no server
+# (it says where to write).
 # Usage: tools/look/shoot_overlay.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 build=$1 out=$2
@@ -70,3 +71,8 @@ run notice 1100 805:notice_wait 900:notice 1000:notice_late
 
 { saved; tap 100 320 180; tap 700 399 45; tap 800 245 370; } >"$work/progress.txt"
 run progress 1200 830:progress 1190:progress_late
+
+# The results screen's settings button (83, 45) opens its settings page;
+# its FEEDBACK (245, 400) the form.
+{ saved; tap 100 320 180; tap 700 83 45; tap 800 245 400; } >"$work/feedback.txt"
+run feedback 900 880:feedback_nowhere

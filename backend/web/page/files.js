@@ -210,7 +210,11 @@ Module.lanehopPackage = (function () {
   var list = window.lanehopPackageList;  // package.js
   if (!list) return null;
   var FOLDER = '/package/';
-  var TOUCH_WAITS_FOR = function (part) { return part.name.indexOf('music') !== 0 && part.name !== 'licences'; };
+  // Parts named asked... come only when the game asks for them (fetchPart).
+  var ASKED = function (part) { return part.name.indexOf('asked') === 0; };
+  var TOUCH_WAITS_FOR = function (part) {
+    return part.name.indexOf('music') !== 0 && part.name !== 'licences' && !ASKED(part);
+  };
   var store = window.isSecureContext && window.caches ? caches.open('lanehop-' + list.version) : null;
 
   var received = 0;  // bytes of the WebAssembly and the first part so far
@@ -268,8 +272,9 @@ Module.lanehopPackage = (function () {
   };
 
   var parts = list.parts.map(function (part) { return { part: part, bytes: null, written: false }; });
-  var coming = {};  // file name -> its part, until written
-  parts.forEach(function (p) { p.part.files.forEach(function (f) { coming[f[0]] = p; }); });
+  var coming = {};  // file name -> its part, until written (those asked for: once asked)
+  function expect(p) { p.part.files.forEach(function (f) { coming[f[0]] = p; }); }
+  parts.forEach(function (p) { if (!ASKED(p.part)) expect(p); });
   var partsIn = 0;
   parts[0].bytes = fetchCounted(parts[0].part.url, parts[0].part.bytes, true);
 
@@ -287,7 +292,7 @@ Module.lanehopPackage = (function () {
   var backgroundStarted = false;
   function fetchRest(from) {
     for (var i = from; i < parts.length; ++i) {
-      if (!parts[i].written) {
+      if (!parts[i].written && !ASKED(parts[i].part)) {
         var p = parts[i];
         return fetchCounted(p.part.url, p.part.bytes, false).then(function (bytes) {
           write(p, bytes);
@@ -322,6 +327,20 @@ Module.lanehopPackage = (function () {
       if (backgroundStarted) return;
       backgroundStarted = true;
       fetchRest(1);
+    },
+    // A part of those the game asks for, fetched (once) in the background.
+    fetchPart: function (name) {
+      parts.forEach(function (p) {
+        if (p.part.name !== name || p.written || p.asked) return;
+        p.asked = true;
+        expect(p);
+        (function fetchIt() {
+          fetchCounted(p.part.url, p.part.bytes, false).then(function (bytes) { write(p, bytes); }).catch(function (error) {
+            console.error('lanehop: part of the game could not be loaded (' + error + '); trying again in 5 s');
+            setTimeout(fetchIt, 5000);
+          });
+        })();
+      });
     },
     coming: function (path) {
       return path.indexOf(FOLDER) === 0 && coming.hasOwnProperty(path.slice(FOLDER.length));
