@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "backend/common/panel_art.h"
 #include "engine/scene/label.h"
@@ -22,6 +23,9 @@ constexpr float kTitleRoom = 96, kLineStep = 36, kBoxLineStep = 40, kButtonsRoom
 constexpr float kBoxTextSize = 30;
 // The box's font is condensed: about this many of its average letters fit a line.
 constexpr size_t kCharsPerBoxLine = 34;
+// The words above the box, at their size, wrap after about this many (a
+// server's rule for names can be long), over three lines at most.
+constexpr size_t kCharsPerLine = 48, kMostLinesEach = 3;
 const engine::Color4B kBoxFill(20, 16, 48, 255);
 
 size_t codePoints(const std::string& text) {
@@ -66,7 +70,14 @@ std::vector<std::string> wrapTail(const std::string& text, size_t width, size_t 
     return out;
 }
 
-TextForm::TextForm(engine::Node* parent, const FormView& view) {
+TextForm::TextForm(engine::Node* parent, const FormView& given) {
+    FormView view = given;
+    view.lines.clear();
+    for (const std::string& line : given.lines) {
+        std::vector<std::string> parts = wrapTail(line, kCharsPerLine, SIZE_MAX);
+        if (parts.size() > kMostLinesEach) parts.resize(kMostLinesEach);
+        for (std::string& part : parts) view.lines.push_back(std::move(part));
+    }
     root_ = engine::Node::create();
     root_->setLocalZOrder(2);  // over the board, which may be drawn again under it
     root_->addChild(engine::LayerColor::create(look::kShade, kWidth, kHeight));

@@ -67,6 +67,13 @@ void look(const std::string& name) {
         renderer->savePNG(std::string(folder) + "/" + name + ".png");
 }
 
+// The overlay's words joined by spaces: a line wrapped at a space reads whole.
+bool showsText(const std::string& text) {
+    std::string all;
+    for (const std::string& w : overlayWords()) all += w + " ";
+    return all.find(text) != std::string::npos;
+}
+
 // The world's top `count`, the player's ride at `mine` (0: none of them).
 std::vector<WorldRow> topRows(int count, int mine = 0) {
     std::vector<WorldRow> rows;
@@ -400,6 +407,11 @@ TEST(NameField, KeepsWhatANameMayHold) {
     }
     EXPECT_EQ(backend::fieldText("two\nlines", 100, true), "two\nlines") << "feedback keeps its lines";
     EXPECT_EQ(backend::withoutLastCharacter("Zoë"), "Zo");
+    // A form's words and feedback's box wrap at spaces, a word longer than a line where it must.
+    EXPECT_EQ(desktop::wrapTail("one two three", 7, 5), (std::vector<std::string>{"one two", "three"}));
+    EXPECT_EQ(desktop::wrapTail("abcdefghij", 4, 5), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+    EXPECT_EQ(desktop::wrapTail("a\nb\nc", 10, 2), (std::vector<std::string>{"b", "c"})) << "the box shows the end";
+    EXPECT_EQ(desktop::wrapTail("ありがとう ござい", 5, 5), (std::vector<std::string>{"ありがとう", "ござい"}));
     EXPECT_EQ(backend::withoutLastCharacter(""), "");
     EXPECT_EQ(backend::codePointCount("ありがとう"), 5u);
 }
@@ -435,7 +447,7 @@ TEST_F(WorldScreensTest, TheNameFormOffersADefaultAndShowsTheServersRule) {
     world->answerName(world::NameAnswer::State::Refused, "a name is 1 to 16 letters, digits, spaces, '-' or '_'");
     frame();
     ASSERT_TRUE(services->overlay().formShown());
-    EXPECT_TRUE(showsWords("a name is 1 to 16 letters, digits, spaces, '-' or '_'"));
+    EXPECT_TRUE(showsText("a name is 1 to 16 letters, digits, spaces, '-' or '_'"));
     look("name_refused");
 
     typing.listener->typed("Zoe");
