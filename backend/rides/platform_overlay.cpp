@@ -132,6 +132,11 @@ void PlatformOverlay::showNotice(const std::string& title, const std::string& de
     placeBands();
 }
 
+void PlatformOverlay::hideNotice() {
+    notice_->setVisible(false);
+    noticeFrames_ = 0;
+}
+
 void PlatformOverlay::showProgress(float fraction) {
     const bool appears = !progress_->isVisible();
     progress_->setVisible(true);

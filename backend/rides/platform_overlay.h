@@ -36,6 +36,7 @@ public:
 
     // Two lines (a title, then the detail) for about four seconds.
     void showNotice(const std::string& title, const std::string& detail);
+    void hideNotice();
     void showProgress(float fraction);  // 0..1
     void hideProgress();
     bool progressShown() const;

@@ -204,6 +204,7 @@ void WorldScreens::watchWorld(int row) {
 bool WorldScreens::takeWatch(Replay& replay, std::string& rider) {
     if (!watchArrived_) return false;
     watchArrived_ = false;
+    overlay_().hideNotice();  // "FETCHING THE RIDE" has done its work: the ride covers nothing
     replay = std::move(watchReplay_);
     rider = watchRider_;
     watchReplay_ = Replay();

@@ -360,6 +360,7 @@ TEST_F(WorldScreensTest, WatchFetchesAWorldRideAndPlaysItUnderItsRidersName) {
     world->answerReplay(worldReplay());
     frame();
     ASSERT_TRUE(services->watching());
+    EXPECT_FALSE(showsWords("FETCHING THE RIDE")) << "its notice goes as the ride starts";
     EXPECT_EQ(services->overlay().replayRider(), "Rider-1002");
     EXPECT_TRUE(showsWords("Rider-1002"));
     EXPECT_TRUE(showsWords("REPLAY"));
