@@ -634,6 +634,7 @@ TEST_F(PictureTest, APackageBakedFinerKeepsPicturesAndTextAtTheirSizesInPoints) 
     EXPECT_EQ(TextureCache::get().pixelsPerPoint(), 1.0f);
     EXPECT_EQ(log.count("pixels_per_point.txt"), 1);
     FileUtils::get().setAssetsPath(folder.dir());
+    closeFonts();  // the labels' fonts stay open otherwise, which the leak check counts
 }
 
 // Reads that do not wait: each slot holds the frame drawn when its read
