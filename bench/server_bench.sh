@@ -3,12 +3,14 @@
 #   1. a ride replayed bare, `lanehop --headless --input RIDE`, RUNS times,
 #      and the same ride cut to its first frame (the process's start alone):
 #      the bare replay's time a ride, whole and for its frames alone;
-#   2. RUNS copies of the ride (a comment makes each copy a new ride) sent
+#   2. a verifier alone (`lanehop-server --verifier`) fed RUNS copies over
+#      its pipe: its time a ride against the bare replay's frames alone;
+#   3. RUNS copies of the ride (a comment makes each copy a new ride) sent
 #      three at a time to `lanehop-server --workers 1`, so its one verifier
 #      is never idle: rides verified a second on one core, and the
 #      verifier's time a ride, against the bare replay's;
-#   3. the same with one verifier a core, the copies sent 2 per core at once;
-#   4. the board (10 ranked rides on it) read by wrk for 10 s over 64
+#   4. the same with one verifier a core, the copies sent 2 per core at once;
+#   5. the board (10 ranked rides on it) read by wrk for 10 s over 64
 #      connections: requests a second and the 99th-percentile latency.
 # Usage: bench/server_bench.sh [BUILD_DIR] [RIDE] [RUNS]
 #   e.g. bench/server_bench.sh build bench/replays/ride_152s.txt 20
@@ -53,6 +55,26 @@ bare_frames=$(echo "$bare_whole - $bare_start" | bc -l)
 printf 'bare replay:            %6.2f rides/s (%.0f ms a ride, the whole process; %.0f ms of it the start, %.0f ms the frames)\n' \
   "$(echo "1 / $bare_whole" | bc -l)" "$(echo "1000 * $bare_whole" | bc -l)" "$(echo "1000 * $bare_start" | bc -l)" \
   "$(echo "1000 * $bare_frames" | bc -l)"
+
+# A verifier alone, fed over its pipe as the server feeds it: RUNS copies
+# after a first, against that first alone (the pictures' first decode).
+verifier_input() {  # COUNT -> the verifier's input on stdout
+  python3 - "$ride" "$1" <<'PY'
+import sys
+ride, count = open(sys.argv[1], "rb").read(), int(sys.argv[2])
+for i in range(count):
+    text = ride + b"# copy %d\n" % i
+    sys.stdout.buffer.write(b"ride %d\n" % len(text) + text)
+PY
+}
+verifier_input 1 > "$work/first.in"
+verifier_input "$((runs + 1))" > "$work/all.in"
+t0=$(now); "$build/lanehop-server" --verifier < "$work/first.in" > /dev/null 2>&1; t1=$(now)
+"$build/lanehop-server" --verifier < "$work/all.in" > "$work/all.out" 2>/dev/null; t2=$(now)
+[[ $(sort -u "$work/all.out") == "figures 1 $frames $score $coins" ]] || { echo "the verifier answered: $(sort -u "$work/all.out")"; exit 1; }
+alone=$(echo "(($t2 - $t1) - ($t1 - $t0)) / $runs" | bc -l)
+printf 'a verifier alone:       %6.2f rides/s (%.0f ms a ride), %.2fx the bare replay'"'"'s frames alone\n' \
+  "$(echo "1 / $alone" | bc -l)" "$(echo "1000 * $alone" | bc -l)" "$(echo "$alone / $bare_frames" | bc -l)"
 
 # A player: a key pair, and its signed writes (openssl, curl).
 openssl genpkey -algorithm ed25519 -out "$work/player.pem" 2>/dev/null
