@@ -55,8 +55,10 @@ TEST(ServerConnections, ManySlowClientsHoldNoThreadAndAreHungUpOn) {
     ServerProcess server(folder / "slow.db", {"--request-timeout", "2", "--idle-timeout", "1"});
     // More slow clients than the server has threads: some drip a request a
     // byte every 200 ms (far inside any timeout between two bytes), some
-    // send nothing, some are served once and then stay idle.
-    const std::string request = "POST /api/v1/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n";
+    // send nothing, some are served once and then stay idle. (The request
+    // is long enough that a byte every 200 ms would take a minute.)
+    const std::string request = "POST /api/v1/feedback HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(300, 'p') +
+                                "\r\nContent-Length: 100\r\n\r\n";
     struct Slow {
         int fd;
         enum { Drips, Silent, Idle } kind;
