@@ -646,18 +646,16 @@ test('the storage cleared under a running game: the next save writes it again wh
 
 // The page fetched each big file once: the service worker keeps what the
 // page fetched instead of fetching it again, and reloads (online or not)
-// take them from the browser; a part fetched only when the game asks for
-// it (no board's WORLD page here) never came.
+// take them from the browser. A part fetched only when the game asks for
+// it (the board's WORLD page; world.test.cjs's pages on the same server
+// may) is not counted.
 test('every file of the build named by its hash came over the network once', async () => {
   const requests = fs.readFileSync(process.env.LANEHOP_SERVE_LOG, 'utf8').trim().split('\n');
   const hashed = requests.filter((line) => line.startsWith('GET ')).map((line) => line.split(' ')[1].split('?')[0])
     .filter((path) => /\.[0-9a-f]{16}\.(wasm|js|pack)$/.test(path));
   const list = await evaluate('lanehopPackageList');
-  // A part the game asks for (named asked...: the faces of players' names) comes only then.
   const fetched = list.parts.filter((part) => !part.name.startsWith('asked'));
   const expected = [list.wasm.url, ...fetched.map((part) => part.url)].map((url) => '/' + url);
-  for (const part of list.parts.filter((p) => p.name.startsWith('asked')))
-    assert.equal(hashed.filter((path) => path === '/' + part.url).length, 0, part.url + ': never asked for here');
   for (const url of expected) assert.equal(hashed.filter((path) => path === url).length, 1, url);
 });
 
