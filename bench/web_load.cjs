@@ -7,15 +7,17 @@
 //     before the first frame (headers and compressed bodies of everything
 //     the page had in by then), the time from opening the address to the
 //     first frame, and everything the page fetched once all was in;
-//   - a ride (no network limit; CPU 1x and 4x): the main thread's
+//   - a ride (no network limit; CPU 1x and 4x; on the phone's 3 device
+//     pixels a point, and the frames' gaps again on 1): the main thread's
 //     milliseconds per animation frame in the game, the main thread's busy
 //     time per frame in all (the browser's work for the page included), the
-//     animation frames that came more than 25 ms apart, and the size of the
-//     WebAssembly memory.
+//     animation frames that came more than 25 ms apart, the size of the
+//     WebAssembly memory, and the textures' bytes (every WebGL texture's
+//     level 0 as the page made it, the most held at once).
 // Each figure is the median of RUNS runs; the sites take turns. With
 // `quick` (CI's single look at every figure) the slower link is followed
 // only to its first frame: what comes after it is the same bytes as on the
-// first link, only later.
+// first link, only later; and the ride is watched on 3 device pixels only.
 //
 // Usage (bench/web_bench.sh serves the sites and sets these):
 //   LANEHOP_CHROMIUM=... LANEHOP_SITES="NAME=URL NAME=URL" node bench/web_load.cjs [RUNS] [RIDE_SECONDS] [quick]
@@ -38,13 +40,62 @@ const FIRST_FRAME_LIMIT_MS = 180000;
 
 let browser;
 
-async function newPage(cpu, link) {
+// Counts the bytes of every texture the page's WebGL makes (level 0, as
+// the game's renderer makes no others), into window.benchTextures.
+function countTextures() {
+  const held = new Map();  // texture -> bytes
+  const bound = new Map();  // context -> unit -> target -> texture
+  const stats = { bytes: 0, most: 0 };
+  window.benchTextures = stats;
+  const perPixel = (gl, format, type) => {
+    if (type === gl.UNSIGNED_SHORT_5_6_5 || type === gl.UNSIGNED_SHORT_4_4_4_4 || type === gl.UNSIGNED_SHORT_5_5_5_1) return 2;
+    if (format === gl.ALPHA || format === gl.LUMINANCE || format === 0x1903 /* RED */) return 1;
+    if (format === gl.LUMINANCE_ALPHA) return 2;
+    if (format === gl.RGB) return 3;
+    return 4;
+  };
+  const set = (texture, bytes) => {
+    stats.bytes += bytes - (held.get(texture) || 0);
+    held.set(texture, bytes);
+    stats.most = Math.max(stats.most, stats.bytes);
+  };
+  for (const proto of [WebGLRenderingContext.prototype, self.WebGL2RenderingContext && WebGL2RenderingContext.prototype]) {
+    if (!proto) continue;
+    const { activeTexture, bindTexture, texImage2D, texStorage2D, deleteTexture } = proto;
+    const units = (gl) => { if (!bound.has(gl)) bound.set(gl, { unit: gl.TEXTURE0, targets: new Map() }); return bound.get(gl); };
+    proto.activeTexture = function (unit) { units(this).unit = unit; return activeTexture.call(this, unit); };
+    proto.bindTexture = function (target, texture) {
+      units(this).targets.set(units(this).unit + ':' + target, texture);
+      return bindTexture.call(this, target, texture);
+    };
+    proto.texImage2D = function (...a) {
+      const texture = units(this).targets.get(units(this).unit + ':' + a[0]);
+      if (texture && a[1] === 0) {
+        const [w, h, format, type] = a.length >= 9 ? [a[3], a[4], a[6], a[7]]
+                                                   : [a[5].width, a[5].height, a[3], a[4]];
+        set(texture, w * h * perPixel(this, format, type));
+      }
+      return texImage2D.apply(this, a);
+    };
+    if (texStorage2D) {
+      proto.texStorage2D = function (target, levels, format, w, h) {
+        const texture = units(this).targets.get(units(this).unit + ':' + target);
+        if (texture) set(texture, w * h * 4);
+        return texStorage2D.call(this, target, levels, format, w, h);
+      };
+    }
+    proto.deleteTexture = function (texture) { set(texture, 0); held.delete(texture); return deleteTexture.call(this, texture); };
+  }
+}
+
+async function newPage(cpu, link, dpr = 3) {
   const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: dpr, isMobile: true, hasTouch: true,
     // A first visit measured on the wire: the offline copy's worker would
     // fetch outside the page's network emulation and hide its bytes.
     serviceWorkers: 'block',
   });
+  await context.addInitScript(countTextures);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
@@ -112,8 +163,8 @@ async function mainThreadMs(cdp) {
   return 1000 * metrics.find((m) => m.name === 'TaskDuration').value;
 }
 
-async function measureRide(site, cpu) {
-  const { context, page, cdp } = await newPage(cpu, null);
+async function measureRide(site, cpu, dpr) {
+  const { context, page, cdp } = await newPage(cpu, null, dpr);
   await cdp.send('Performance.enable');
   try {
     await page.goto(site.url + '?autoplay');
@@ -132,12 +183,15 @@ async function measureRide(site, cpu) {
     const busyB = await mainThreadMs(cdp);
     const gaps = await page.evaluate(() => window.benchGaps.slice(1));
     const wasmMiB = await page.evaluate(() => Module.HEAP8.buffer.byteLength / 1048576);
+    const textures = await page.evaluate(() => window.benchTextures);
     const turns = Math.max(1, b.turns - a.turns);
     return {
       msPerFrame: (b.turnsMs - a.turnsMs) / turns,
       mainThreadMsPerFrame: (busyB - busyA) / turns,
       gapsOver25ms: gaps.filter((g) => g > 25).length,
       wasmMiB,
+      textureMB: textures.bytes / 1e6,
+      mostTextureMB: textures.most / 1e6,
       stillRiding: b.rides === a.rides && b.scores.length === a.scores.length,
     };
   } finally {
@@ -164,10 +218,12 @@ const median = (values) => {
         (results[site.name].load[link.name] ||= []).push(r);
         console.error(`${site.name} ${link.name} run ${run + 1}: ${JSON.stringify(r)}`);
       }
-      for (const cpu of [1, 4]) {
-        const r = await measureRide(site, cpu);
-        (results[site.name].ride[`cpu${cpu}x`] ||= []).push(r);
-        console.error(`${site.name} ride cpu ${cpu}x run ${run + 1}: ${JSON.stringify(r)}`);
+      for (const dpr of quick ? [3] : [3, 1]) {
+        for (const cpu of [1, 4]) {
+          const r = await measureRide(site, cpu, dpr);
+          (results[site.name].ride[`cpu${cpu}x-dpr${dpr}`] ||= []).push(r);
+          console.error(`${site.name} ride cpu ${cpu}x dpr ${dpr} run ${run + 1}: ${JSON.stringify(r)}`);
+        }
       }
     }
   }
@@ -182,10 +238,11 @@ const median = (values) => {
                   `${(median(list.map((x) => x.bytesBeforeFirstFrame)) / 1e6).toFixed(2)} MB before it, ${whole}`);
     }
     for (const [cpu, list] of Object.entries(r.ride)) {
-      console.log(`  ride at ${cpu.padEnd(7)} ${median(list.map((x) => x.msPerFrame)).toFixed(2)} ms in the game a frame, ` +
+      console.log(`  ride at ${cpu.padEnd(12)} ${median(list.map((x) => x.msPerFrame)).toFixed(2)} ms in the game a frame, ` +
                   `${median(list.map((x) => x.mainThreadMsPerFrame)).toFixed(2)} ms main thread busy in all, ` +
                   `${median(list.map((x) => x.gapsOver25ms))} frames over 25 ms apart in ${rideSeconds} s, ` +
-                  `WebAssembly memory ${median(list.map((x) => x.wasmMiB)).toFixed(1)} MiB`);
+                  `WebAssembly memory ${median(list.map((x) => x.wasmMiB)).toFixed(1)} MiB, ` +
+                  `textures ${median(list.map((x) => x.textureMB)).toFixed(1)} MB (at most ${median(list.map((x) => x.mostTextureMB)).toFixed(1)})`);
     }
   }
 })().catch((error) => { console.error(error); process.exitCode = 1; }).finally(() => browser?.close());

@@ -25,6 +25,8 @@ const url = process.env.LANEHOP_URL;
 const DESIGN = { width: 640, height: 1136 };
 // Where the game's controls are, in design points (origin bottom-left).
 const PLAY = { x: 320, y: 180 };
+const HOME_PLAY_HALF_HEIGHT = 70;
+const HOME_TITLE_TOP = { x: 320, y: 960 };  // the top of the home screen's title
 const LEFT_HALF = { x: 160, y: 568 };
 const RIGHT_HALF = { x: 480, y: 568 };
 // The results screen: its trophy and share buttons, and on the share page
@@ -698,6 +700,12 @@ test('on a slow network the first frame comes before the music, and a ride start
     const held = await waitForStatus((s) => s.waitingForFiles, 3000);
     assert.equal(held.rides, 0, 'the tap waits with the frames');
     assert.equal(await evaluate("getComputedStyle(document.getElementById('waiting')).display"), 'block');
+    // The mark hides no button: it lies above the title, clear of play and
+    // of the bar of buttons under it.
+    const mark = await evaluate("JSON.parse(JSON.stringify(document.getElementById('waiting').getBoundingClientRect()))");
+    const playTop = (await pagePoint({ x: PLAY.x, y: PLAY.y + HOME_PLAY_HALF_HEIGHT })).y;
+    assert.ok(mark.bottom < playTop, `the mark (down to ${mark.bottom}) reaches the play button (from ${playTop})`);
+    assert.ok(mark.bottom < (await pagePoint(HOME_TITLE_TOP)).y, `the mark (down to ${mark.bottom}) lies over the title`);
     await page.waitForTimeout(500);
     assert.equal((await status()).frames, held.frames, 'no frame runs while the files come');
     const riding = await waitForStatus((s) => s.rides === 1, 60000);
