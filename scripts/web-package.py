@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The browser's package, made from a native build's (scripts/web).
 
-Usage: web-package.py NATIVE_BUILD PARTS_TABLE OUT_FOLDER MANIFEST_JS
+Usage: web-package.py NATIVE_BUILD PARTS_TABLE PAGE_GROUPS OUT_FOLDER MANIFEST_JS
 
 From NATIVE_BUILD/package (and the sounds' sources in
 NATIVE_BUILD/assets/audio_work) it writes into OUT_FOLDER one file a part of
@@ -12,7 +12,9 @@ in the order of PARTS_TABLE (backend/web/package_parts.txt says how files
 are given to parts). On the way:
   - every picture lies on atlas pages of its own part only, packed again by
     NATIVE_BUILD/tools/web_pages/web_pages (no picture is also a file of
-    its own: the engine takes it from its page);
+    its own: the engine takes it from its page); within a part, the
+    pictures of each group of PAGE_GROUPS (backend/web/page_groups.txt) on
+    pages of their own, each page only as large as its pictures need;
   - the fonts hold only the characters the game draws (its texts are all
     printable ASCII): a tenth of their bytes; but those of the parts the
     game asks for (named asked...: the faces of players' names) are whole;
@@ -48,6 +50,23 @@ def cut_font(source, out):
                              f"--output-file={out}"], check=True)
 
 
+def read_groups(path):
+    rules = []
+    with open(path) as table:
+        for line in table:
+            words = line.split("#", 1)[0].split()
+            if words:
+                rules.extend((words[0], pattern) for pattern in words[1:])
+    return rules
+
+
+def group_of(name, rules):
+    for group, pattern in rules:
+        if fnmatch.fnmatchcase(name, pattern):
+            return group + "_"
+    return ""
+
+
 def read_table(path):
     rules, order = [], []
     with open(path) as table:
@@ -78,11 +97,12 @@ def atlas_pictures(package):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) != 6:
         sys.exit(__doc__.strip().splitlines()[2])
-    native, table, out, manifest_path = sys.argv[1:]
+    native, table, groups_table, out, manifest_path = sys.argv[1:]
     package = os.path.join(native, "package")
     rules, order = read_table(table)
+    group_rules = read_groups(groups_table)
     pictures, pages = atlas_pictures(package)
     on_pages = set(pictures)
 
@@ -107,13 +127,19 @@ def main():
             f.write("# asked held: the package holds the second under the first's name\n")
             f.writelines(f"{asked} {held}\n" for asked, held in names)
 
-        # The pictures, packed again by part, in the table's order.
+        # The pictures, packed again by part, in the table's order, and
+        # within a part by group (the part's common pages first).
         groups = os.path.join(work, "groups.txt")
         with open(groups, "w") as f:
             for part in order:
-                for name in pictures:
-                    if part_of(name, rules) == part:
-                        f.write(f"{part}_ {name}\n")
+                in_part = [name for name in pictures if part_of(name, rules) == part]
+                # The first part is the home screen's: it all shows at once.
+                grouped = part != order[0]
+                prefixes = [""] + sorted({group_of(name, group_rules) for name in in_part} - {""}) if grouped else [""]
+                for prefix in prefixes:
+                    for name in in_part:
+                        if not grouped or group_of(name, group_rules) == prefix:
+                            f.write(f"{part}_{prefix} {name}\n")
         tool = os.path.join(native, "tools", "web_pages", "web_pages")
         subprocess.run([tool, package, work, groups], check=True, stdout=subprocess.DEVNULL)
         os.remove(groups)

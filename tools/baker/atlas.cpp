@@ -20,7 +20,11 @@ struct Placed {
 
 struct PageOut {
   std::string name;
-  int height;
+  int width, height;
+};
+
+struct PageSize {
+  int width, height;
 };
 
 // The lowest place on a page's skyline where a w x h cell fits, leftmost
@@ -31,6 +35,12 @@ public:
 
   // How tall the pictures placed so far reach.
   int height() const { return *std::max_element(skyline_.begin(), skyline_.end()); }
+  // How far right they reach.
+  int width() const {
+    int right = kPageSize;
+    while (right > 0 && skyline_[size_t(right - 1)] == 0) --right;
+    return right;
+  }
 
   bool place(int w, int h, int& x, int& y) {
     int bestX = -1, bestY = kPageSize;
@@ -50,7 +60,7 @@ private:
   std::vector<int> skyline_;
 };
 
-std::vector<Placed> pack(const std::vector<Baked>& pictures, std::vector<int>& heights) {
+std::vector<Placed> pack(const std::vector<Baked>& pictures, std::vector<PageSize>& sizes) {
   std::vector<const Baked*> order;
   for (const Baked& b : pictures) {
     const int w = cairo_image_surface_get_width(b.surface), h = cairo_image_surface_get_height(b.surface);
@@ -74,8 +84,8 @@ std::vector<Placed> pack(const std::vector<Baked>& pictures, std::vector<int>& h
     }
     placed.push_back({b, int(page), x + kBorder, y + kBorder});
   }
-  heights.clear();
-  for (const Page& p : open) heights.push_back(p.height());
+  sizes.clear();
+  for (const Page& p : open) sizes.push_back({p.width(), p.height()});
   return placed;
 }
 
@@ -98,8 +108,8 @@ void paint(cairo_t* cr, const Placed& p) {
   cairo_restore(cr);
 }
 
-bool writePage(const std::vector<Placed>& placed, int page, int height, const std::string& path) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPageSize, height);
+bool writePage(const std::vector<Placed>& placed, int page, int width, int height, const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   for (const Placed& p : placed)
@@ -123,18 +133,20 @@ bool writeAtlasGroups(const std::vector<AtlasGroup>& groups, const std::string& 
   std::vector<PageOut> pages;
   std::vector<size_t> firstPage;  // of each group, in `pages`
   for (size_t g = 0; g < groups.size(); ++g) {
-    std::vector<int> heights;
-    placed[g] = pack(groups[g].pictures, heights);
+    std::vector<PageSize> sizes;
+    placed[g] = pack(groups[g].pictures, sizes);
     firstPage.push_back(pages.size());
-    for (size_t p = 0; p < heights.size(); ++p)
-      pages.push_back({groups[g].pagePrefix + std::to_string(p + 1) + ".png", trimmed ? heights[p] : kPageSize});
+    for (size_t p = 0; p < sizes.size(); ++p)
+      pages.push_back({groups[g].pagePrefix + std::to_string(p + 1) + ".png", trimmed ? sizes[p].width : kPageSize,
+                       trimmed ? sizes[p].height : kPageSize});
   }
   std::vector<char> written(pages.size(), 0);
   std::vector<std::thread> threads;
   for (size_t g = 0; g < groups.size(); ++g)
     for (size_t p = firstPage[g]; p < (g + 1 < groups.size() ? firstPage[g + 1] : pages.size()); ++p)
       threads.emplace_back([&, g, p] {
-        written[p] = writePage(placed[g], int(p - firstPage[g]), pages[p].height, folder + "/" + pages[p].name);
+        written[p] = writePage(placed[g], int(p - firstPage[g]), pages[p].width, pages[p].height,
+                               folder + "/" + pages[p].name);
       });
   for (std::thread& t : threads) t.join();
   bool ok = std::all_of(written.begin(), written.end(), [](char w) { return w != 0; });

@@ -27,8 +27,8 @@ struct AtlasGroup {
   std::vector<Baked> pictures;
 };
 // Writes each group's pages and one index of them all into `folder`. With
-// `trimmed` a page is only as tall as its pictures need (the browser's
-// package: a page costs its whole size in memory).
+// `trimmed` a page is only as tall and as wide as its pictures need (the
+// browser's package: a page costs its whole size in memory).
 bool writeAtlasGroups(const std::vector<AtlasGroup>& groups, const std::string& folder, bool trimmed);
 
 }  // namespace baker
