@@ -14,7 +14,8 @@ are given to parts). On the way:
     NATIVE_BUILD/tools/web_pages/web_pages (no picture is also a file of
     its own: the engine takes it from its page); within a part, the
     pictures of each group of PAGE_GROUPS (backend/web/page_groups.txt) on
-    pages of their own, each page only as large as its pictures need;
+    pages of their own, each page only as large as its pictures need, and
+    compressed again by optipng (the same pixels in a sixth fewer bytes);
   - the fonts hold only the characters the game draws (its texts are all
     printable ASCII): a tenth of their bytes; but those of the parts the
     game asks for (named asked...: the faces of players' names) are whole;
@@ -48,6 +49,16 @@ SUBSET = [sys.executable if importlib.util.find_spec("fontTools") else "/usr/bin
 def cut_font(source, out):
     subprocess.run(SUBSET + [source, f"--unicodes={DRAWN_CHARACTERS}", "--layout-features=*",
                              f"--output-file={out}"], check=True)
+
+
+def squeeze_pages(folder):
+    """Each atlas page (atlases.txt names them) through optipng, all at once."""
+    with open(os.path.join(folder, "atlases.txt")) as index:
+        pages = sorted({line.split()[1] for line in index if len(line.split()) == 6 and not line.startswith("#")})
+    running = [subprocess.Popen(["optipng", "-quiet", "-o2", os.path.join(folder, page)]) for page in pages]
+    for page, process in zip(pages, running):
+        if process.wait() != 0:
+            sys.exit(f"web-package.py: optipng failed on {page}")
 
 
 def read_groups(path):
@@ -143,6 +154,7 @@ def main():
         tool = os.path.join(native, "tools", "web_pages", "web_pages")
         subprocess.run([tool, package, work, groups], check=True, stdout=subprocess.DEVNULL)
         os.remove(groups)
+        squeeze_pages(work)
         page_part = {}
         with open(os.path.join(work, "atlases.txt")) as index:
             for line in index:

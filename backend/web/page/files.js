@@ -259,11 +259,44 @@ Module.lanehopPackage = (function () {
     }).catch(function () {});
   }
 
-  // The WebAssembly, fetched here so that its bytes move the bar.
+  // The WebAssembly, fetched here so that its bytes move the bar, and
+  // compiled as it comes (the page's head asked for it already: a preload).
+  function instantiateStreaming(imports) {
+    return fetch(list.wasm.url).then(function (response) {
+      if (!response.ok) throw new Error(list.wasm.url + ': ' + response.status);
+      var halves = response.body.tee();
+      var kept = halves[1];
+      var reader = halves[0].getReader();
+      var at = 0;
+      var counted = new ReadableStream({
+        pull: function (controller) {
+          return reader.read().then(function (chunk) {
+            if (chunk.done) {
+              if (at !== list.wasm.bytes) controller.error(new Error(list.wasm.url + ': ' + at + ' bytes, not ' + list.wasm.bytes));
+              else controller.close();
+              return;
+            }
+            at += chunk.value.length;
+            progress(chunk.value.length);
+            controller.enqueue(chunk.value);
+          });
+        },
+      });
+      if (store) {
+        new Response(kept).arrayBuffer().then(function (bytes) {
+          if (bytes.byteLength === list.wasm.bytes) keep(list.wasm.url, new Uint8Array(bytes), 'application/wasm');
+        }).catch(function () {});
+      } else {
+        kept.cancel();
+      }
+      return WebAssembly.instantiateStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }),
+                                              imports);
+    });
+  }
   Module['instantiateWasm'] = function (imports, receiveInstance) {
-    fetchCounted(list.wasm.url, list.wasm.bytes, true).then(function (bytes) {
+    (WebAssembly.instantiateStreaming ? instantiateStreaming(imports) : fetchCounted(list.wasm.url, list.wasm.bytes, true).then(function (bytes) {
       return WebAssembly.instantiate(bytes, imports);
-    }).then(function (result) {
+    })).then(function (result) {
       receiveInstance(result.instance, result.module);
     }).catch(function (error) {
       abort('the game could not be loaded (' + error + ')');
