@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "backend/sdl/mixer_audio_device.h"
 #include "backend/sdl/window_runner.h"
 #include "backend/web/counting_audio_device.h"
 #include "backend/web/late_audio_device.h"
 #include "backend/web/page_package.h"
+#include "backend/web/web_audio_device.h"
 #include "engine/files/file_utils.h"
 #include "engine/runner/director.h"
 
@@ -25,21 +25,24 @@ constexpr double kFrameSlack = 0.002;
 
 // Everything the page's loop needs, alive for the whole life of the page.
 struct Session {
-    explicit Session(WebGame g) : game(std::move(g)), runner(runnerOptions(game, audio, late)) {}
+    explicit Session(WebGame g) : game(std::move(g)), runner(runnerOptions(game, audio, late, web)) {}
 
     // The runner owns the sound device once it makes it; `made` names it.
     static WindowRunner::Options runnerOptions(const WebGame& game, CountingAudioDevice*& made,
-                                               LateAudioDevice*& late) {
+                                               LateAudioDevice*& late, WebAudioDevice*& web) {
         WindowRunner::Options o;
         o.escapeTaken = game.escapeTaken;
         o.assetsDir = kWebPackageFolder;
         o.dataDir = kWebSaveFolder;
         o.sizedByPage = true;
         o.colorOnlySurface = true;
-        o.makeAudioDevice = [&made, &late] {
-            // The music comes after the first frame: asked for sooner, it
-            // starts when its file is in.
-            auto waits = std::make_unique<LateAudioDevice>(std::make_unique<MixerAudioDevice>(), [](const std::string& file) {
+        o.makeAudioDevice = [&made, &late, &web] {
+            // The sound plays through the page's Web Audio, not SDL's
+            // (whose mixing runs on the main thread). The music comes after
+            // the first frame: asked for sooner, it starts when its file is in.
+            auto browser = std::make_unique<WebAudioDevice>();
+            web = browser.get();
+            auto waits = std::make_unique<LateAudioDevice>(std::move(browser), [](const std::string& file) {
                 return pageFileComing(engine::FileUtils::get().fullPathForFilename(file));
             });
             late = waits.get();
@@ -53,6 +56,7 @@ struct Session {
     WebGame game;
     CountingAudioDevice* audio = nullptr;  // made (and owned) by the runner at launch
     LateAudioDevice* late = nullptr;       // inside `audio`
+    WebAudioDevice* web = nullptr;         // inside `late`
     int partsIn = 0;                        // the package's parts in at the last turn
     bool waitingShown = false;              // the page shows its loading mark
     WindowRunner runner;
@@ -70,6 +74,7 @@ std::unique_ptr<Session> session;
 void followPackage(Session& s) {
     if (int in = pagePartsIn(); in != s.partsIn) {
         s.partsIn = in;
+        if (s.web) s.web->decodeAhead();
         if (s.late) s.late->arrived();
     }
     if (s.firstFrameMs < 0) return;

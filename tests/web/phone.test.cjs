@@ -251,7 +251,7 @@ test('a tap on play starts a ride, unlocks the sound and goes full screen', asyn
   await openPage();
   await load();
   await waitForStatus((s) => s.frames > 90);  // the home screen has faded in
-  const soundState = () => evaluate('Module.SDL2.audioContext.state');
+  const soundState = () => evaluate('lanehopAudio.context.state');
   assert.equal(await soundState(), 'suspended');
   await tap(PLAY);
   await waitForStatus((s) => s.rides === 1);
@@ -503,7 +503,7 @@ test('a hidden page stops its frames and its sound; coming back goes on', async 
   assert.equal(paused.soundsPlaying, 0);
   await page.waitForTimeout(1000);
   assert.equal((await status()).frames, paused.frames);
-  assert.equal(await evaluate('Module.SDL2.audioContext.state'), 'suspended');
+  assert.equal(await evaluate('lanehopAudio.context.state'), 'suspended');
 
   await setHidden(false);
   const back = await waitForStatus((s) => s.animating && s.frames > paused.frames + 30, 5000);

@@ -45,9 +45,9 @@ function lanehopStatus() {
   return status;
 }
 
-// SDL makes one audio context when the game opens its sound.
+// The game's sound device makes one audio context when it opens (audio.js).
 function audioContext() {
-  return Module.SDL2 && Module.SDL2.audioContext;
+  return lanehopAudio.context;
 }
 
 // Browsers start sound only from a real gesture: touchstart does not count,
