@@ -225,9 +225,14 @@ Module.lanehopPackage = (function () {
     if (bar) bar.style.width = (100 * Math.min(1, received / firstTotal)).toFixed(1) + '%';
   }
 
+  // The page asked for the first files already (page.js).
+  function fetchOnce(url) {
+    return (typeof lanehopEarlyFetches !== 'undefined' && lanehopEarlyFetches.take(url)) || fetch(url);
+  }
+
   // A file of this build, counted as its bytes come; kept in the offline store.
   function fetchCounted(url, size, counted) {
-    return fetch(url).then(function (response) {
+    return fetchOnce(url).then(function (response) {
       if (!response.ok) throw new Error(url + ': ' + response.status);
       var bytes = new Uint8Array(size), at = 0;
       var reader = response.body.getReader();
@@ -260,9 +265,9 @@ Module.lanehopPackage = (function () {
   }
 
   // The WebAssembly, fetched here so that its bytes move the bar, and
-  // compiled as it comes (the page's head asked for it already: a preload).
+  // compiled as it comes.
   function instantiateStreaming(imports) {
-    return fetch(list.wasm.url).then(function (response) {
+    return fetchOnce(list.wasm.url).then(function (response) {
       if (!response.ok) throw new Error(list.wasm.url + ': ' + response.status);
       var halves = response.body.tee();
       var kept = halves[1];

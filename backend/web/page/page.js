@@ -12,6 +12,43 @@ function argumentsFromAddress() {
   return args;
 }
 
+// The WebAssembly and the first part of the package are asked for as soon
+// as the loading screen is on the screen (its picture in, one frame drawn),
+// before the game's own script has come: files.js takes these fetches
+// over, or makes them itself if it comes first. Not sooner: the loading
+// screen's picture first has the link to itself.
+var lanehopEarlyFetches = (function () {
+  var urls = [], started = null;
+  function start() {
+    if (!started) {
+      started = {};
+      urls.forEach(function (url) { started[url] = fetch(url); });
+    }
+    return started;
+  }
+  return {
+    // package.js names them.
+    ask: function (list) {
+      urls = [list.wasm.url, list.parts[0].url];
+      var picture = document.querySelector('#loading img');
+      var drawn = function () { requestAnimationFrame(function () { setTimeout(start, 0); }); };
+      if (!picture || picture.complete) drawn();
+      else {
+        picture.addEventListener('load', drawn);
+        picture.addEventListener('error', drawn);
+      }
+    },
+    // The response of url's fetch, started now if it was not yet; null for a
+    // file not asked for early (or taken already).
+    take: function (url) {
+      var fetches = start();
+      var response = fetches[url] || null;
+      delete fetches[url];
+      return response;
+    },
+  };
+})();
+
 var message = document.getElementById('message');
 var loading = document.getElementById('loading');
 var canvas = document.getElementById('canvas');
