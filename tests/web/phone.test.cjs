@@ -251,8 +251,9 @@ test('a tap on play starts a ride, unlocks the sound and goes full screen', asyn
   await openPage();
   await load();
   await waitForStatus((s) => s.frames > 90);  // the home screen has faded in
-  const soundState = () => evaluate('lanehopAudio.context.state');
-  assert.equal(await soundState(), 'suspended');
+  // No sound output before the first tap (the tap opens it).
+  const soundState = () => evaluate("lanehopAudio.context ? lanehopAudio.context.state : 'not opened'");
+  assert.equal(await soundState(), 'not opened');
   await tap(PLAY);
   await waitForStatus((s) => s.rides === 1);
   assert.equal(await soundState(), 'running');
@@ -503,7 +504,8 @@ test('a hidden page stops its frames and its sound; coming back goes on', async 
   assert.equal(paused.soundsPlaying, 0);
   await page.waitForTimeout(1000);
   assert.equal((await status()).frames, paused.frames);
-  assert.equal(await evaluate('lanehopAudio.context.state'), 'suspended');
+  // The output is suspended, or (no tap since the reload) not opened yet.
+  assert.notEqual(await evaluate("lanehopAudio.context ? lanehopAudio.context.state : 'not opened'"), 'running');
 
   await setHidden(false);
   const back = await waitForStatus((s) => s.animating && s.frames > paused.frames + 30, 5000);

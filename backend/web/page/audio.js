@@ -14,25 +14,45 @@
 // (small files) are decoded ahead, as the package's parts come in; the
 // music (large files) when it is asked for, and its samples let go once no
 // sound plays it.
+//
+// The audio context (the sound card, slow to open) is made at the first
+// gesture (page.js calls start()), when a browser lets sound begin: sounds
+// asked for before it wait and start with it. Until then the files are
+// decoded in an offline context, at the package's own rate.
 'use strict';
 
 var lanehopAudio = (function () {
   var RAMP = 0.002;  // seconds
+  var FILE_RATE = 44100;  // the package's sound files
   var LARGEST_EFFECT_BYTES = 256 << 10;
   var SOUND_FILE = /\.(mp3|ogg|wav)$/;
-  var context = null, mix = null;
+  var context = null, mix = null, decoder = null;
   var files = {};   // path -> { buffer, decoding: Promise, failed, large }
   var sounds = {};  // id -> sound (below)
   var finished = [];
   var NONE = [];
 
   function open() {
+    var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+    if (!(window.AudioContext || window.webkitAudioContext) || !Offline) return false;
+    try {
+      decoder = new Offline(2, 1, FILE_RATE);
+    } catch (e) {
+      return false;
+    }
+    return true;
+  }
+
+  // The sound card, once; the sounds waiting for it start.
+  function startContext() {
+    if (context || !decoder) return context;
     var Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return false;
     try {
       context = new Context({ latencyHint: 'interactive' });
     } catch (e) {
-      return false;
+      console.error('E/audio: the browser cannot open its sound output (' + e + '): the game plays silently');
+      decoder = null;
+      return null;
     }
     // The limiter: the mix never goes past -1.5 dB of full scale for long;
     // a pile of effects is turned down, not clipped.
@@ -47,7 +67,11 @@ var lanehopAudio = (function () {
     mix.connect(limiter);
     api.context = context;
     api.output = limiter;
-    return true;
+    each(function (sound) {
+      var entry = files[sound.path];
+      if (!sound.paused && entry && entry.buffer) start(sound);
+    });
+    return context;
   }
 
   function say(path, why) {
@@ -70,7 +94,7 @@ var lanehopAudio = (function () {
     entry.large = bytes.length > LARGEST_EFFECT_BYTES;
     entry.decoding = new Promise(function (resolve, reject) {
       // The older form (callbacks) is the one every browser has.
-      context.decodeAudioData(bytes.buffer, resolve, reject);
+      (context || decoder).decodeAudioData(bytes.buffer, resolve, reject);
     }).then(function (buffer) {
       entry.buffer = buffer;
       entry.decoding = null;
@@ -86,7 +110,7 @@ var lanehopAudio = (function () {
 
   // The package's effects decoded ahead, smallest first: a few dozen files.
   function decodeAhead(folder) {
-    if (!context) return;
+    if (!decoder) return;
     var names;
     try { names = FS.readdir(folder); } catch (e) { return; }
     names.filter(function (name) { return SOUND_FILE.test(name) && !files[folder + name]; })
@@ -161,7 +185,7 @@ var lanehopAudio = (function () {
     var entry = decode(sound.path);
     if (entry.failed) return false;
     if (entry.buffer) {
-      if (!sound.paused) start(sound);
+      if (!sound.paused && context) start(sound);
       return true;
     }
     entry.decoding.then(function (decoded) {
@@ -169,7 +193,7 @@ var lanehopAudio = (function () {
       if (decoded.failed) {
         forget(sound);
         finished.push(sound.id);
-      } else if (!sound.paused && !sound.source) {
+      } else if (!sound.paused && !sound.source && context) {
         start(sound);
       }
     });
@@ -188,7 +212,7 @@ var lanehopAudio = (function () {
   function resume(sound) {
     if (!sound.paused) return;
     sound.paused = false;
-    if (files[sound.path] && files[sound.path].buffer) start(sound);
+    if (context && files[sound.path] && files[sound.path].buffer) start(sound);
   }
 
   function each(action) {
@@ -196,13 +220,14 @@ var lanehopAudio = (function () {
   }
 
   var api = {
-    context: null,
-    output: null,  // the mix after the limiter (what the speakers get)
+    context: null,  // made by start()
+    output: null,   // the mix after the limiter (what the speakers get)
     open: open,
+    start: startContext,
     decodeAhead: decodeAhead,
     // False: the file is missing or known not to decode (the id ends at once).
     play: function (id, path, loop, volume) {
-      if (!context) return false;
+      if (!decoder) return false;
       var sound = new Sound(id, path, loop, volume);
       sounds[id] = sound;
       if (startWhenDecoded(sound)) return true;

@@ -88,10 +88,12 @@ function audioContext() {
 }
 
 // Browsers start sound only from a real gesture: touchstart does not count,
-// the end of a touch, a click or a key does. Sound is resumed on each until
-// it runs, and after the page comes back.
+// the end of a touch, a click or a key does. The first opens the sound
+// output (audio.js); sound is resumed on each until it runs, and after the
+// page comes back.
 var askedFullscreen = false;
 function onGesture() {
+  if (!document.hidden) lanehopAudio.start();
   var context = audioContext();
   if (context && context.state === 'suspended' && !document.hidden) context.resume();
   if (!askedFullscreen) {
