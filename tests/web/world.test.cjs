@@ -6,7 +6,8 @@
 // from another machine) signs with TweetNaCl, and both rides rank in score
 // order; the same page served as static files has no server.
 //
-// scripts/web-test sets LANEHOP_URL (the static page), LANEHOP_CHROMIUM,
+// scripts/web-test sets LANEHOP_STATIC_URL (the static page, on a server
+// of its own: the phone test counts LANEHOP_URL's requests), LANEHOP_CHROMIUM,
 // and LANEHOP_SERVER_BINARY (build/lanehop-server).
 'use strict';
 const { test, before, after } = require('node:test');
@@ -83,7 +84,7 @@ async function board() {
 
 test('a page served as static files has no server', async () => {
   const page = await phonePage();
-  await page.goto(process.env.LANEHOP_URL + '?frames=60');
+  await page.goto((process.env.LANEHOP_STATIC_URL || process.env.LANEHOP_URL) + '?frames=60');
   await waitFor(page, "typeof lanehopStatus === 'function' && lanehopStatus() && lanehopStatus().frames > 0", 30000);
   assert.equal(await page.evaluate(() => lanehopWorld.probed()), '');
   await page.context().close();
