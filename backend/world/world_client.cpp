@@ -96,15 +96,21 @@ WorldClient::WorldClient(std::string dataDir, std::unique_ptr<WorldTransport> tr
 WorldClient::~WorldClient() {
     transport_->finish(kFinishMs);
     riding_ = false;
-    if (transport_->take(answers_))
-        for (WorldAnswer& answer : answers_) {
-            auto it = std::find_if(asked_.begin(), asked_.end(), [&](const Asked& a) { return a.id == answer.id; });
-            if (it == asked_.end()) continue;
-            Asked asked = std::move(*it);
-            asked_.erase(it);
-            answered(asked, answer);
-        }
+    takeAnswers();
     if (dirty_) save();
+}
+
+// The answers that came in since the last look, each to what asked for it.
+void WorldClient::takeAnswers() {
+    if (!transport_->take(answers_)) return;
+    for (WorldAnswer& answer : answers_) {
+        auto it = std::find_if(asked_.begin(), asked_.end(), [&](const Asked& a) { return a.id == answer.id; });
+        if (it == asked_.end()) continue;
+        Asked asked = std::move(*it);
+        asked_.erase(it);
+        answered(asked, answer);
+    }
+    answers_.clear();
 }
 
 std::string WorldClient::suggestedName() const {
@@ -136,16 +142,7 @@ int WorldClient::ask(Ask what, std::string method, std::string path, std::string
 
 void WorldClient::poll() {
     if (riding_) return;
-    if (transport_->take(answers_)) {
-        for (WorldAnswer& answer : answers_) {
-            auto it = std::find_if(asked_.begin(), asked_.end(), [&](const Asked& a) { return a.id == answer.id; });
-            if (it == asked_.end()) continue;
-            Asked asked = std::move(*it);
-            asked_.erase(it);
-            answered(asked, answer);
-        }
-        answers_.clear();
-    }
+    takeAnswers();
     startWork();
     if (dirty_) save();
 }

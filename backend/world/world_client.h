@@ -90,6 +90,7 @@ private:
     long today() const { return long(now() / 86400); }
     int ask(Ask what, std::string method, std::string path, std::string body, bool sign, int period = 0,
             std::string about = {});
+    void takeAnswers();
     void answered(const Asked& asked, WorldAnswer& answer);
     void tokenAnswered(const WorldAnswer& answer);
     void boardAnswered(int period, const WorldAnswer& answer);
