@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/allocation_counter.h"
 #include "app/app.h"
 #include "backend/headless/headless_runner.h"
 #include "engine/runner/director.h"
@@ -19,20 +20,7 @@
 
 using namespace lanehop;
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The replaced pair counts every allocation; GCC cannot tell that this
-// delete matches this new and warns about free() after new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::allocations;
 
 namespace {
 
