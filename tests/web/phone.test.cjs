@@ -651,16 +651,20 @@ test('the storage cleared under a running game: the next save writes it again wh
 // The page fetched each big file once: the service worker keeps what the
 // page fetched instead of fetching it again, and reloads (online or not)
 // take them from the browser. A part fetched only when the game asks for
-// it (the board's WORLD page; world.test.cjs's pages on the same server
-// may) is not counted.
+// it (the faces of names, for the board's WORLD page, which a page without
+// a server never shows) never came: neither the page nor the video's
+// worker asked for it.
 test('every file of the build named by its hash came over the network once', async () => {
   const requests = fs.readFileSync(process.env.LANEHOP_SERVE_LOG, 'utf8').trim().split('\n');
   const hashed = requests.filter((line) => line.startsWith('GET ')).map((line) => line.split(' ')[1].split('?')[0])
     .filter((path) => /\.[0-9a-f]{16}\.(wasm|js|pack)$/.test(path));
   const list = await evaluate('lanehopPackageList');
-  const fetched = list.parts.filter((part) => !part.name.startsWith('asked'));
-  const expected = [list.wasm.url, ...fetched.map((part) => part.url)].map((url) => '/' + url);
+  const asked = (part) => part.name.startsWith('asked');
+  const expected = [list.wasm.url, ...list.parts.filter((part) => !asked(part)).map((part) => part.url)].map((url) => '/' + url);
   for (const url of expected) assert.equal(hashed.filter((path) => path === url).length, 1, url);
+  const never = list.parts.filter(asked).map((part) => '/' + part.url);
+  assert.ok(never.length > 0, 'the package has a part fetched only when asked for');
+  for (const url of never) assert.equal(hashed.filter((path) => path === url).length, 0, `${url}: never asked for here`);
 });
 
 // A first visit on a slow link, without the offline copy: the loading bar

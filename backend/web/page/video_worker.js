@@ -72,10 +72,12 @@ function h264Codec(width, height) {
 }
 
 // The package's parts into the program's file system, as the page lays
-// them out (page/files.js); the fonts' licences are not read by the game.
+// them out (page/files.js); the fonts' licences are not read by the game,
+// and the parts named asked... (the faces of the players' names) hold
+// nothing a video draws: its program has no board and no REPLAY mark.
 async function loadPackage(FS, list) {
   FS.mkdir('/package');
-  var parts = list.parts.filter(function (part) { return part.name !== 'licences'; });
+  var parts = list.parts.filter(function (part) { return part.name !== 'licences' && part.name.indexOf('asked') !== 0; });
   await Promise.all(parts.map(async function (part) {
     var response = await fetch(part.url);
     if (!response.ok) throw failure('part of the game could not be loaded (' + part.url + ': ' + response.status + ')');
