@@ -75,6 +75,9 @@ int runWeb(const RunOptions& options, const GameHooks& game) {
     };
     web.gameStatus = [&] { return services ? gameStatus(game, *services) : std::string(); };
     web.escapeTaken = [&services] { return services && services->escape(); };
+    web.wheelTurned = [&services](int rows) {
+        if (services) services->wheel(rows);
+    };
     web.waitForWholePackage = options.autoplay;
     return backend::runWebHost(std::move(web));
 }

@@ -79,6 +79,9 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
     windowOptions.statsLog = options.statsLog;
     DesktopServices* services = nullptr;  // made below, once the save folder is set up
     windowOptions.escapeTaken = [&services] { return services && services->escape(); };
+    windowOptions.wheelTurned = [&services](int rows) {
+        if (services) services->wheel(rows);
+    };
     backend::SdlTextInput typing;  // the forms' fields; it outlives the services that type into it
     windowOptions.eventTaken = [&typing](const SDL_Event& event) { return typing.handle(event); };
     backend::WindowRunner runner(windowOptions);

@@ -3,8 +3,8 @@
 // this device ("BEST RIDES", sized to its rows, WATCH on each row with a
 // replay). With one it has two tabs at its top: MINE (the same rows) and
 // WORLD, the world's board of a period (TODAY, WEEK, ALL TIME buttons),
-// ten rows of its top 50 at a time from `firstRow` (a swipe or the up and
-// down keys move them: the caller says which), the player's own row
+// ten rows of its top 50 at a time from `firstRow` (a swipe, the mouse
+// wheel or the up and down keys move them: the caller says which), the player's own row
 // lit, a line with the player's rank (even outside the top 50) beside a
 // NAME button, and one line under them for the page's state ("OFFLINE ...").
 // Both pages are the same size, so the tabs stay where they are.

@@ -279,6 +279,12 @@ bool RideServices::takes(const engine::InputEvent& event) {
     return true;
 }
 
+bool RideServices::wheel(int rows) {
+    if (watch_ || !overlay_ || !overlay_->boardShown() || overlay_->formShown()) return false;
+    screens().scroll(rows);
+    return true;
+}
+
 bool RideServices::escape() {
     if (watch_) {
         endWatch();

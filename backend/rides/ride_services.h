@@ -59,6 +59,10 @@ public:
     bool takes(const engine::InputEvent& event);
     // Esc: ends a replay, closes a form or the board; false when none is open.
     bool escape();
+    // The mouse wheel turned by `rows` notches (positive: further down the
+    // list): it scrolls the board's WORLD list while the board is up; the
+    // game never hears a wheel. True when the board took it.
+    bool wheel(int rows);
 
     void sceneMade() override;
     void startRecording() override;

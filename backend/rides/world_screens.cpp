@@ -143,6 +143,11 @@ void WorldScreens::swipe(int rows) {
     scrollTo(size_t(std::max<long>(0, long(swipeFrom_) + rows)));
 }
 
+void WorldScreens::scroll(int rows) {
+    if (page_ != BoardPanel::Page::World || !open_ || form_ != Form::None) return;
+    scrollTo(size_t(std::max<long>(0, long(firstRow_[int(period_)]) + rows)));
+}
+
 void WorldScreens::key(engine::Key key) {
     using engine::Key;
     if (form_ != Form::None) {

@@ -2,8 +2,8 @@
 // touches and keys do there --
 //   - the board's pages: MINE (this device's best rides) and WORLD (the
 //     world's board of today, this week or all time, fetched as the page or
-//     its period opens; its top 50, ten at a time, moved by a swipe or the
-//     up and down keys; the left and right keys change the period). Without
+//     its period opens; its top 50, ten at a time, moved by a swipe, the
+//     mouse wheel or the up and down keys; the left and right keys change the period). Without
 //     a server the board is MINE alone, as it always was;
 //   - WATCH on a WORLD row: the ride's replay fetched, then handed to the
 //     services to play (takeWatch) with its rider's name;
@@ -64,6 +64,8 @@ public:
     bool control(OverlayControl control, int row);
     // A swipe on the WORLD page's rows, `rows` from where it began.
     void swipe(int rows);
+    // The list moved by `rows` (the mouse wheel's notches; positive: down).
+    void scroll(int rows);
     // A key while the board or a form is up (they take every key).
     void key(engine::Key key);
     // Esc: closes a form; false when none is up.

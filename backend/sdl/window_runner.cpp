@@ -283,6 +283,12 @@ void WindowRunner::Impl::handle(const SDL_Event& event) {
         break;
     }
     if (options.eventTaken && options.eventTaken(event)) return;
+    if (event.type == SDL_MOUSEWHEEL) {
+        // SDL adds up a touchpad's small turns into whole notches.
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (notches != 0 && options.wheelTurned) options.wheelTurned(-notches);
+        return;
+    }
     engine::View* view = director().getOpenGLView();
     if (!view) return;
     const size_t before = pending.size();

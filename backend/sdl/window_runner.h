@@ -56,6 +56,9 @@ public:
         // the platform's overlay used it (closing a panel, ending a replay);
         // otherwise Esc pauses.
         std::function<bool()> escapeTaken;
+        // The mouse wheel turned by `rows` notches (positive: towards the
+        // player, so a list shows rows further down); nothing else hears it.
+        std::function<void(int rows)> wheelTurned;
         // Sees every SDL event of the window's input first: true when it
         // took it (a text field typing), so neither the game nor the
         // window's keys hear it.

@@ -32,6 +32,7 @@ struct Session {
                                                LateAudioDevice*& late, WebAudioDevice*& web) {
         WindowRunner::Options o;
         o.escapeTaken = game.escapeTaken;
+        o.wheelTurned = game.wheelTurned;
         o.assetsDir = kWebPackageFolder;
         o.dataDir = kWebSaveFolder;
         o.sizedByPage = true;

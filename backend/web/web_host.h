@@ -44,6 +44,7 @@ struct WebGame {
     std::function<engine::Runner::Hooks()> makeHooks;
     std::function<std::string()> gameStatus;        // JSON members, without braces
     std::function<bool()> escapeTaken;              // Esc taken before it pauses the game
+    std::function<void(int rows)> wheelTurned;      // the mouse wheel over the canvas (WindowRunner's)
     // No frame after the first until the parts of the package a touch waits
     // for are in (the bot plays from its first frames).
     bool waitForWholePackage = false;

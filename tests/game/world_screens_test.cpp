@@ -259,6 +259,37 @@ TEST_F(WorldScreensTest, KeysAndSwipesMoveTheListAndNothingBeneath) {
     EXPECT_TRUE(send(InputEvent::touch(Kind::TouchEnded, 7, {200, 600})));
 }
 
+// The mouse wheel moves the list while the board is up (a notch a row);
+// without the board, or under a form, the services leave it alone.
+TEST_F(WorldScreensTest, TheMouseWheelMovesTheListWhileTheBoardIsUp) {
+    EXPECT_FALSE(services->wheel(2)) << "no board: nobody takes the wheel";
+    openWorld();
+    world->answerBoard(Period::Day, topRows(50), nullptr, std::time(nullptr));
+    frame();
+    EXPECT_TRUE(services->wheel(3));
+    frame();
+    EXPECT_EQ(screens().firstRow(), 3u);
+    EXPECT_TRUE(showsWords("Rider-1013"));
+    EXPECT_FALSE(showsWords("Rider-1003"));
+    services->wheel(-1);
+    EXPECT_EQ(screens().firstRow(), 2u);
+    services->wheel(-100);
+    EXPECT_EQ(screens().firstRow(), 0u) << "not above the first row";
+    services->wheel(100);
+    EXPECT_EQ(screens().firstRow(), 40u) << "the last ten rows at most";
+    tapOn(OverlayControl::Name);
+    ASSERT_TRUE(services->overlay().formShown());
+    EXPECT_FALSE(services->wheel(-5)) << "the name form is over the list";
+    EXPECT_EQ(screens().firstRow(), 40u);
+    tapForm(OverlayControl::FormCancel);
+    tapOn(OverlayControl::MinePage);
+    EXPECT_TRUE(services->wheel(-5)) << "MINE takes the wheel too: nothing beneath moves";
+    tapOn(OverlayControl::WorldPage);
+    EXPECT_EQ(screens().firstRow(), 40u) << "MINE moved no WORLD row";
+    tapOn(OverlayControl::Close);
+    EXPECT_FALSE(services->wheel(-5));
+}
+
 // The player's row is lit where it is on the board; outside the top 50 the
 // foot still says where they stand.
 TEST_F(WorldScreensTest, ThePlayersRowIsLitAndTheirRankShownOutsideTheTopFifty) {
