@@ -106,6 +106,10 @@ WorldPageView WorldScreens::worldView() const {
         view.status = "Offline (" + board.problem + ")";
         if (board.fetchedAt) view.status += ": the board as fetched at " + whenFetched(board.fetchedAt);
         break;
+    case WorldBoard::State::Kept:
+        view.empty = "NO RIDE ON IT YET";
+        view.status = std::string(board.fetching ? "Updating " : "") + "the board as fetched at " + whenFetched(board.fetchedAt);
+        break;
     }
     if (board.fetching && board.state != WorldBoard::State::Empty) view.status = view.status.empty() ? "Updating..." : view.status;
     return view;

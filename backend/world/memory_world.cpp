@@ -35,6 +35,14 @@ void MemoryWorld::answerBoard(Period period, std::vector<WorldRow> rows, const W
     });
 }
 
+void MemoryWorld::keepBoard(Period period, std::vector<WorldRow> rows, std::time_t when) {
+    WorldBoard& board = boards_[int(period)];
+    board.state = WorldBoard::State::Kept;
+    board.fetchedAt = when;
+    board.rows = std::move(rows);
+    ++board.version;
+}
+
 void MemoryWorld::failBoard(Period period, const std::string& problem) {
     answers_.push_back([this, period, problem] {
         WorldBoard& board = boards_[int(period)];

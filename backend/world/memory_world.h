@@ -21,6 +21,8 @@ public:
     // --- the server's answers, taken in at the next poll() ---
     void answerBoard(Period period, std::vector<WorldRow> rows, const WorldRow* player, std::time_t when);
     void failBoard(Period period, const std::string& problem);
+    // At once: the board an earlier run kept (as a client has it at its start).
+    void keepBoard(Period period, std::vector<WorldRow> rows, std::time_t when);
     void answerReplay(const std::string& text);
     void failReplay(const std::string& problem);
     // Ok sets the name; Refused carries the rule (or Offline's problem).

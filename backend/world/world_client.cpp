@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/world/board_file.h"
 #include "engine/base/log.h"
 #include "engine/files/file_writer.h"
 
@@ -85,11 +86,13 @@ bool worthRetrying(int status) { return status == 0 || status == 401 || status =
 
 WorldClient::WorldClient(std::string dataDir, std::unique_ptr<WorldTransport> transport, engine::FileWriter& writer,
                          Clock clock)
-    : dataDir_(std::move(dataDir)), path_(inFolder(dataDir_, "world.json")), transport_(std::move(transport)), writer_(writer),
+    : dataDir_(std::move(dataDir)), path_(inFolder(dataDir_, "world.json")),
+      boardPath_(inFolder(dataDir_, kBoardFileName)), transport_(std::move(transport)), writer_(writer),
       clock_(clock ? std::move(clock) : Clock([] { return std::time(nullptr); })) {
     answers_.reserve(16);
     asked_.reserve(16);
     load();
+    loadBoards();
     startWork();
 }
 
@@ -98,6 +101,7 @@ WorldClient::~WorldClient() {
     riding_ = false;
     takeAnswers();
     if (dirty_) save();
+    if (boardsDirty_) saveBoards();
 }
 
 // The answers that came in since the last look, each to what asked for it.
@@ -145,6 +149,7 @@ void WorldClient::poll() {
     takeAnswers();
     startWork();
     if (dirty_) save();
+    if (boardsDirty_) saveBoards();
 }
 
 // What the client sends of itself: a token when none is at hand, the best
@@ -263,6 +268,7 @@ void WorldClient::boardAnswered(int period, const WorldAnswer& answer) {
     board.fetchedAt = now();
     board.problem.clear();
     markMine(board);
+    boardsDirty_ = true;
 }
 
 void WorldClient::playerRowAnswered(int period, const WorldAnswer& answer) {
@@ -280,6 +286,7 @@ void WorldClient::playerRowAnswered(int period, const WorldAnswer& answer) {
         if (period == int(Period::Day)) noteBest(board.player.score);
     }
     markMine(board);
+    if (board.fetchedAt != 0) boardsDirty_ = true;
 }
 
 void WorldClient::fetchReplay(const std::string& id) {
@@ -514,6 +521,24 @@ void WorldClient::save() {
                                     [](bool ok, const std::string& error) {
                                         if (!ok) engine::logError("world", "the world's queue is not kept: %s", error.c_str());
                                     });
+}
+
+void WorldClient::loadBoards() {
+    std::ifstream in(boardPath_, std::ios::binary);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string why;
+    if (!readBoardFile(text.str(), boards_, why))
+        engine::logError("world", "%s cannot be read (%s): the world's board shows nothing until it is fetched again",
+                         boardPath_.c_str(), why.c_str());
+}
+
+void WorldClient::saveBoards() {
+    boardsDirty_ = false;
+    writer_.write(boardPath_, boardFileText(boards_), [](bool ok, const std::string& error) {
+        if (!ok) engine::logError("world", "the world's board is not kept: %s", error.c_str());
+    });
 }
 
 }  // namespace world

@@ -12,7 +12,11 @@
 // answered for it: it counts a ride once, by its replay's hash) and the
 // unsent feedback. A damaged file is kept aside as "world.json.damaged",
 // and the client starts afresh (one log line says so). The key pair is
-// the transport's, in a file of its own.
+// the transport's, in a file of its own. The boards as last fetched are
+// kept in a file of their own (board_file.h), written the same way after
+// each answer that changes them; at the start they are the pages' rows
+// (Kept) until fetched again. A damaged one is passed over with one log
+// line: the boards start empty.
 //
 // While a ride runs, poll() does nothing at all: answers wait in the
 // transport, and nothing new is asked, until the ride ends.
@@ -109,8 +113,10 @@ private:
     void startWork();
     void load();
     void save();
+    void loadBoards();
+    void saveBoards();
 
-    std::string dataDir_, path_;
+    std::string dataDir_, path_, boardPath_;
     std::unique_ptr<WorldTransport> transport_;
     engine::FileWriter& writer_;
     Clock clock_;
@@ -140,6 +146,7 @@ private:
     std::time_t nextTry_ = 0;
     int backoff_ = 0;
     bool dirty_ = false;
+    bool boardsDirty_ = false;
 };
 
 }  // namespace world

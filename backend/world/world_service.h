@@ -47,6 +47,8 @@ struct WorldBoard {
         Fresh,    // the last ask was answered: rows are the server's now
         Offline,  // the last ask failed, or there is no server: rows are
                   // those fetched at fetchedAt (none when it is 0)
+        Kept,     // not asked since the game started: rows are those an
+                  // earlier run fetched at fetchedAt, kept in the save folder
     };
     State state = State::Empty;
     bool fetching = false;          // an ask is on its way

@@ -380,6 +380,25 @@ TEST_F(WorldScreensTest, OfflineItSaysSoAndShowsWhatItLastFetched) {
     EXPECT_EQ(offlineLines, 1) << "one line says it";
 }
 
+// The board an earlier run kept shows at once, said to be as fetched
+// then while it is asked again; offline it stays, and one line says so.
+TEST_F(WorldScreensTest, TheBoardKeptByAnEarlierRunShowsWhileItIsFetchedAgain) {
+    std::tm noon{};
+    noon.tm_year = 2027 - 1900, noon.tm_mon = 0, noon.tm_mday = 2, noon.tm_hour = 19, noon.tm_min = 2, noon.tm_isdst = -1;
+    world->keepBoard(Period::Day, topRows(12), std::mktime(&noon));
+    openWorld();
+    EXPECT_TRUE(showsWords("Rider-1001"));
+    EXPECT_TRUE(showsWords("Updating the board as fetched at 2027-01-02 19:02"));
+    world->failBoard(Period::Day, "cannot reach 127.0.0.1:9");
+    frame();
+    EXPECT_TRUE(showsWords("Rider-1001"));
+    EXPECT_TRUE(showsWords("Offline (cannot reach 127.0.0.1:9): the board as fetched at 2027-01-02 19:02"));
+    look("world_kept_offline");
+    int offlineLines = 0;
+    for (const std::string& w : overlayWords()) offlineLines += w.find("Offline") != std::string::npos;
+    EXPECT_EQ(offlineLines, 1) << "one line says it";
+}
+
 TEST_F(WorldScreensTest, WatchFetchesAWorldRideAndPlaysItUnderItsRidersName) {
     openWorld();
     world->answerBoard(Period::Day, topRows(5), nullptr, std::time(nullptr));

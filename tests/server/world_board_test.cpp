@@ -2,10 +2,12 @@
 // ride another device sent (ranked from the server's dice, with its
 // rider's name) shows on WORLD in a headless session of the game, and
 // WATCH on it fetches its replay and plays it, under the rider's name, to
-// the score the server ranked.
+// the score the server ranked. With the server gone, the next session's
+// WORLD says it is offline and shows the board the first one fetched.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -128,6 +130,35 @@ TEST(WorldBoard, ARideSentShowsOnWorldAndWatchPlaysItUnderItsRidersName) {
     EXPECT_EQ(rider, "Ada Łukasz") << "WATCH plays it under the rider's name";
     EXPECT_EQ(watchedScore, ride.score) << "the ride the server ranked, to its score";
     EXPECT_EQ(step, Step::Done);
+
+    // The server gone: the next session's WORLD shows the board kept.
+    const int port = server.port();
+    server.stop(SIGTERM);
+    frame = 0;
+    bool offline = false, worldAsked = false;
+    std::string keptName;
+    hooks.botInput = [&](std::vector<InputEvent>& out) {
+        ++frame;
+        desktop::RideServices& s = services();
+        const desktop::PlatformOverlay* overlay = s.overlayIfMade();
+        const desktop::BoardPanel* board = overlay ? overlay->board() : nullptr;
+        const world::WorldBoard& day = s.world().board(world::Period::Day);
+        if (frame == 60) tap(out, {320, 45});
+        else if (!worldAsked && board && board->paged())
+            tap(out, centre(board->box(desktop::OverlayControl::WorldPage))), worldAsked = true;
+        else if (worldAsked && !offline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            offline = day.state == world::WorldBoard::State::Offline;
+            if (offline && !day.rows.empty()) keptName = day.rows[0].name;
+        }
+    };
+    options.frames = 400;
+    options.server = "http://127.0.0.1:" + std::to_string(port);
+    out = std::tmpfile();
+    EXPECT_EQ(desktop::runHeadless(options, hooks, out), 0);
+    std::fclose(out);
+    EXPECT_TRUE(offline);
+    EXPECT_EQ(keptName, "Ada Łukasz") << "offline, WORLD shows the board the last session fetched";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/world/board_file.h"
 #include "backend/world/world_client.h"
 #include "engine/files/file_writer.h"
 #include "server_fixture.h"
@@ -190,6 +191,81 @@ TEST(WorldQueue, NothingIsTakenInWhileARideRuns) {
     c.client->rideEnded({}, 0, 0, 0);  // left before its end
     c.client->poll();
     EXPECT_EQ(c.client->board(world::Period::Day).state, world::WorldBoard::State::Fresh);
+}
+
+// The boards fetched are kept across a restart: the next run shows them
+// (Kept, as fetched then, with the player's row lit) until it fetches
+// again, and offline it keeps them.
+TEST(WorldQueue, TheBoardsLastFetchedAreKeptForTheNextRun) {
+    const std::string rows = R"({"period":"day","rides":[
+        {"rank":1,"name":"אורי","score":900,"vehicle":3,"date":"2027-01-03T10:00:00Z","id":")" + std::string(64, 'a') + R"("},
+        {"rank":2,"name":"Zoë","score":400,"vehicle":0,"date":"2027-01-03T11:00:00Z","id":")" + std::string(64, 'b') + R"("}]})";
+    const std::string me = R"({"player":{"rank":2,"name":"Zoë","score":400,"vehicle":0,"date":"2027-01-03T11:00:00Z","id":")" +
+                           std::string(64, 'b') + R"("}})";
+    Client c;
+    c.start();
+    c.client->fetchBoard(world::Period::Day);
+    ASSERT_TRUE(c.transport->answer("/api/v1/board?", 200, rows));
+    ASSERT_TRUE(c.transport->answer("/api/v1/board/player/{key}?", 200, me));
+    c.client->poll();
+    const std::time_t fetched = c.now;
+    c.client.reset();
+    c.writer.flush();
+    ASSERT_TRUE(std::filesystem::exists(c.folder / world::kBoardFileName));
+
+    c.now += 3600;
+    c.start();
+    const world::WorldBoard& day = c.client->board(world::Period::Day);
+    EXPECT_EQ(day.state, world::WorldBoard::State::Kept);
+    EXPECT_EQ(day.fetchedAt, fetched);
+    ASSERT_EQ(day.rows.size(), 2u);
+    EXPECT_EQ(day.rows[0].name, "אורי");
+    EXPECT_EQ(day.rows[0].vehicle, 3);
+    EXPECT_EQ(day.rows[1].id, std::string(64, 'b'));
+    EXPECT_TRUE(day.rows[1].mine && !day.rows[0].mine) << "the player's row lit";
+    EXPECT_TRUE(day.hasPlayer);
+    EXPECT_EQ(day.player.rank, 2);
+    EXPECT_EQ(c.client->board(world::Period::Week).state, world::WorldBoard::State::Empty) << "never fetched";
+
+    c.client->fetchBoard(world::Period::Day);
+    ASSERT_TRUE(c.transport->answer("/api/v1/board?", 0));
+    ASSERT_TRUE(c.transport->answer("/api/v1/board/player/{key}?", 0));
+    c.client->poll();
+    EXPECT_EQ(day.state, world::WorldBoard::State::Offline);
+    EXPECT_EQ(day.rows.size(), 2u) << "offline, it shows what it last fetched";
+    EXPECT_EQ(day.fetchedAt, fetched);
+}
+
+// A damaged file of kept boards is passed over: the boards start empty,
+// and the next answer writes it whole again.
+TEST(WorldQueue, ADamagedFileOfKeptBoardsIsPassedOver) {
+    const std::string row = R"({"rank":1,"name":"A","score":9,"vehicle":0,"date":"2027-01-03T10:00:00Z","id":"x"})";
+    const std::string cases[] = {
+        "{\"version\": 1, \"boards\": {\"day\": ",              // cut short
+        "[1,2]",                                               // not an object
+        "{\"version\": 2, \"boards\": {}}",                     // another version
+        "{\"version\": 1, \"boards\": {\"day\": {\"fetched_at\": 5, \"rows\": 3}}}",  // rows not a list
+        "{\"version\": 1, \"boards\": {\"day\": {\"fetched_at\": 5, \"rows\": [" + row + ", {\"rank\": \"1\"}]}}}",
+        "\x01\x02",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        Client c;
+        std::ofstream(c.folder / world::kBoardFileName) << text;
+        c.start();
+        for (int p = 0; p < world::kPeriods; ++p) {
+            EXPECT_EQ(c.client->board(world::Period(p)).state, world::WorldBoard::State::Empty);
+            EXPECT_TRUE(c.client->board(world::Period(p)).rows.empty());
+        }
+        c.client->fetchBoard(world::Period::Week);
+        ASSERT_TRUE(c.transport->answer("/api/v1/board?", 200, R"({"period":"week","rides":[)" + row + "]}"));
+        c.client->poll();
+        c.writer.flush();
+        std::ifstream in(c.folder / world::kBoardFileName);
+        std::stringstream kept;
+        kept << in.rdbuf();
+        EXPECT_EQ(json::parse(kept.str())["boards"]["week"]["rows"][0]["name"], "A");
+    }
 }
 
 TEST(WorldQueue, ADamagedFileIsKeptAsideAndTheClientStartsAfresh) {
