@@ -3,10 +3,12 @@
 // it, and what they are found to be holds together. The input is three
 // header lines (Lanehop-Key, Lanehop-Time, Lanehop-Signature), then the body;
 // the same bytes are also read as what a connection sent (where its first
-// request ends).
+// request ends, as the HTTP front reads it, and what it hands on).
 #include <cstdint>
 #include <set>
 #include <string>
+
+#include <boost/asio/buffer.hpp>
 
 #include "server/player_name.h"
 #include "server/request_framing.h"
@@ -62,17 +64,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string id = server::tokenIdOf(request.body);
     check(id.empty() || id.size() == 32);
 
-    // The whole input as bytes a connection sent: a request found in them
-    // lies within them, and a refusal says why.
+    // The whole input as bytes a connection sent, read as the front reads
+    // them: a request found in them lies within them, and a refusal says why.
     const server::FramingLimits limits{256, 512};
     const server::Framing framing = server::frameRequest(input, limits);
     switch (framing.state) {
     case server::Framing::State::Incomplete: check(input.size() < limits.headerBytes + limits.bodyBytes); break;
-    case server::Framing::State::Refused: check(framing.status >= 400 && !framing.error.empty()); break;
+    case server::Framing::State::Refused:
+        check(framing.refusal.status >= 400 && *framing.refusal.error && *framing.refusal.reason);
+        break;
     case server::Framing::State::Complete:
         check(framing.length > 0 && framing.length <= input.size() && framing.length <= limits.headerBytes + limits.bodyBytes);
         break;
     }
-    if (framing.expectsContinue) check(framing.expectBegin < framing.expectEnd && framing.expectEnd <= input.size());
+    // What is handed on is read again the same: one whole request, which
+    // asks no "100 Continue" (the front answered it).
+    if (framing.state == server::Framing::State::Complete && !framing.bodyTooLarge) {
+        server::RequestParser parser;
+        server::boundParser(parser, limits);
+        boost::beast::error_code error;
+        const size_t used = parser.put(boost::asio::buffer(input.data(), framing.length), error);
+        if (!parser.is_done()) parser.put(boost::asio::buffer(input.data() + used, framing.length - used), error);
+        check(!error && parser.is_done());
+        const std::string handedOn = server::requestBytes(parser.get(), true);
+        const server::Framing again = server::frameRequest(handedOn, {limits.headerBytes * 2, limits.bodyBytes});
+        check(again.state == server::Framing::State::Complete && again.length == handedOn.size() &&
+              !again.expectsContinue);
+    }
     return 0;
 }

@@ -1,52 +1,40 @@
-// HttpFront: the sockets' thread (accept, read, frame, write, deadlines)
-// and the pool threads' one job (a whole request answered into memory).
+// HttpFront: the sockets' thread (accept, read, write, deadlines) and the
+// pool threads' one job (a whole request answered into memory).
 #include "server/http_front.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/read.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
+#include <chrono>
 #include <cstring>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 namespace server {
 namespace {
 
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
 // A closing connection is read (and its bytes dropped) this long after its
 // last answer, so that what the client still sends does not reset the
 // connection before it has read the answer.
 constexpr double kLingerSeconds = 2;
 
-struct Address {
-    std::string ip;
-    int port = 0;
-};
-
-Address addressOf(const sockaddr_storage& a) {
-    Address out;
-    char text[INET6_ADDRSTRLEN] = "";
-    if (a.ss_family == AF_INET) {
-        const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
-        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-        out.port = ntohs(v4.sin_port);
-    } else if (a.ss_family == AF_INET6) {
-        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
-        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
-        out.port = ntohs(v6.sin6_port);
-    }
-    out.ip = text;
-    return out;
+Clock::duration seconds(double s) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
 }
 
 const char* reasonPhrase(int status) {
@@ -58,47 +46,22 @@ const char* reasonPhrase(int status) {
     }
 }
 
-std::chrono::steady_clock::duration seconds(double s) {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
-}
-
-}  // namespace
-
-struct HttpFront::Connection {
-    enum class State {
-        Reading,    // a request coming (or none yet: idle)
-        Answering,  // a pool thread has it; nothing here touches it
-        Writing,    // its answer going out
-        Closing,    // answered for the last time; what still comes is dropped
-    };
-    int fd = -1;
-    Address remote, local;
-    State state = State::Reading;
-    bool watched = false;     // in the epoll set
-    bool started = false;     // a byte of the coming request is in
-    bool continued = false;   // "100 Continue" sent for the coming request
-    bool peerDone = false;    // the client sent its last byte
-    bool closeAfter = false;  // close once the answer is out
-    bool closed = false;      // its file to be closed after this round
-    size_t served = 0;
-    size_t consumed = 0;      // the answered request's bytes, taken off `in` after
-    std::string in, out;
-    size_t sent = 0;
-    Clock::time_point deadline;
+struct Address {
+    std::string ip;
+    int port = 0;
 };
 
-namespace {
+Address addressOf(const tcp::endpoint& e) { return {e.address().to_string(), e.port()}; }
 
 // A whole request, read from memory; its answer written into memory.
 class WholeRequest : public httplib::Stream {
 public:
-    WholeRequest(const std::string& in, size_t length, std::string& out, const Address& remote, const Address& local,
-                 int fd)
-        : in_(in), length_(length), out_(out), remote_(remote), local_(local), fd_(fd) {}
-    bool is_readable() const override { return at_ < length_; }
+    WholeRequest(const std::string& in, std::string& out, const Address& remote, const Address& local, int fd)
+        : in_(in), out_(out), remote_(remote), local_(local), fd_(fd) {}
+    bool is_readable() const override { return at_ < in_.size(); }
     bool is_writable() const override { return true; }
     ssize_t read(char* bytes, size_t size) override {
-        const size_t n = std::min(size, length_ - at_);
+        const size_t n = std::min(size, in_.size() - at_);
         std::memcpy(bytes, in_.data() + at_, n);
         at_ += n;
         return ssize_t(n);
@@ -119,7 +82,7 @@ public:
 
 private:
     const std::string& in_;
-    size_t length_, at_ = 0;
+    size_t at_ = 0;
     std::string& out_;
     const Address &remote_, &local_;
     int fd_;
@@ -127,17 +90,159 @@ private:
 
 }  // namespace
 
+class HttpFront::Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(HttpFront& front, tcp::socket socket)
+        : front_(front), limits_(front.limits_), stream_(std::move(socket)) {
+        beast::error_code ignored;
+        remote_ = addressOf(stream_.socket().remote_endpoint(ignored));
+        local_ = addressOf(stream_.socket().local_endpoint(ignored));
+        stream_.socket().set_option(tcp::no_delay(true), ignored);
+    }
+    ~Connection() { --front_.open_; }
+
+    // The first request's deadline runs from the connection's start.
+    void start() {
+        stream_.expires_after(seconds(limits_.requestSeconds));
+        readHeader();
+    }
+
+private:
+    // Kept alive: the next request's bytes may be in already; else the
+    // connection is idle until its first byte.
+    void next() {
+        if (buffer_.size() > 0) {
+            stream_.expires_after(seconds(limits_.requestSeconds));
+            return readHeader();
+        }
+        stream_.expires_after(seconds(limits_.idleSeconds));
+        stream_.async_read_some(buffer_.prepare(16384), [self = shared_from_this()](beast::error_code e, size_t n) {
+            if (e) return;
+            self->buffer_.commit(n);
+            self->stream_.expires_after(seconds(self->limits_.requestSeconds));
+            self->readHeader();
+        });
+    }
+
+    void readHeader() {
+        parser_.emplace();
+        boundParser(*parser_, limits_.framing);
+        http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code e, size_t) {
+            self->headerRead(e);
+        });
+    }
+
+    void headerRead(beast::error_code e) {
+        if (e) return failed(e);
+        if (const Refusal refusal = refusalOfHeaders(*parser_); refusal.status) return refuse(refusal);
+        if (bodyTooLarge(*parser_, limits_.framing)) return handOn(requestBytes(parser_->get(), false), true);
+        if (parser_->is_done()) return handOn(requestBytes(parser_->get(), true), false);
+        if (expectsContinue(*parser_) && buffer_.size() < parser_->content_length().value_or(0)) {
+            static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            return net::async_write(stream_, net::buffer(kContinue, sizeof kContinue - 1),
+                                    [self = shared_from_this()](beast::error_code e, size_t) {
+                                        if (e) return;
+                                        self->readBody();
+                                    });
+        }
+        readBody();
+    }
+
+    void readBody() {
+        http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code e, size_t) {
+            if (e) return self->failed(e);
+            self->handOn(requestBytes(self->parser_->get(), true), false);
+        });
+    }
+
+    // A read that did not give a request: a deadline, the client's end (or
+    // its reset), or bytes that are not a request.
+    void failed(beast::error_code e) {
+        static const auto& parsing = beast::error_code(http::error::bad_method).category();
+        if (e == beast::error::timeout || e == http::error::end_of_stream || e == http::error::partial_message ||
+            e.category() != parsing)
+            return;  // the connection ends (its socket closes with the last handler)
+        refuse(refusalOf(e));
+    }
+
+    void handOn(std::string request, bool last) {
+        parser_.reset();
+        request_ = std::move(request);
+        closeAfter_ = last || ++served_ >= limits_.requestsPerConnection;
+        net::post(*front_.pool_, [self = shared_from_this()] { self->answer(); });
+    }
+
+    // On a pool thread: the request answered into memory; then back on the
+    // sockets' thread.
+    void answer() {
+        std::string out;
+        WholeRequest stream(request_, out, remote_, local_, stream_.socket().native_handle());
+        bool clientCloses = false, ok = false;
+        try {
+            ok = front_.process_request(stream, closeAfter_, clientCloses, {});
+        } catch (...) {
+            ok = false;
+        }
+        out_ = std::move(out);
+        closeAfter_ = closeAfter_ || clientCloses || !ok;
+        net::post(stream_.get_executor(), [self = shared_from_this()] { self->write(); });
+    }
+
+    void write() {
+        request_.clear();
+        stream_.expires_after(seconds(limits_.answerSeconds));
+        net::async_write(stream_, net::buffer(out_), [self = shared_from_this()](beast::error_code e, size_t) {
+            if (e) return;
+            std::string().swap(self->out_);  // an idle connection keeps no answer's memory
+            if (self->closeAfter_) return self->linger();
+            self->next();
+        });
+    }
+
+    void refuse(const Refusal& refusal) {
+        parser_.reset();
+        const std::string body = nlohmann::json{{"error", refusal.error}}.dump();
+        out_ = "HTTP/1.1 " + std::to_string(refusal.status) + " " + reasonPhrase(refusal.status) +
+               "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+        closeAfter_ = true;
+        write();
+    }
+
+    // Answered for the last time: what still comes is read and dropped
+    // until the client's end, or for a short while.
+    void linger() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        buffer_.clear();
+        stream_.expires_after(seconds(kLingerSeconds));
+        drain();
+    }
+    void drain() {
+        stream_.async_read_some(buffer_.prepare(16384), [self = shared_from_this()](beast::error_code e, size_t) {
+            if (e) return;
+            self->drain();
+        });
+    }
+
+    HttpFront& front_;
+    const FrontLimits& limits_;
+    beast::tcp_stream stream_;
+    Address remote_, local_;
+    beast::flat_buffer buffer_;
+    std::optional<RequestParser> parser_;
+    std::string request_, out_;
+    size_t served_ = 0;
+    bool closeAfter_ = false;
+};
+
 HttpFront::HttpFront(FrontLimits limits) : limits_(limits) {
     set_payload_max_length(limits_.framing.bodyBytes);
     set_keep_alive_timeout(time_t(std::ceil(limits_.idleSeconds)));
     set_keep_alive_max_count(limits_.requestsPerConnection);
 }
 
-HttpFront::~HttpFront() {
-    for (auto& entry : connections_) ::close(entry.first);
-    for (int fd : {listener_, epoll_, wake_})
-        if (fd >= 0) ::close(fd);
-}
+HttpFront::~HttpFront() = default;
 
 int HttpFront::listenOn(const std::string& host, int port, std::string& error) {
     // As many connections as the process may hold files, less a margin for
@@ -152,304 +257,60 @@ int HttpFront::listenOn(const std::string& host, int port, std::string& error) {
         if (files.rlim_cur != RLIM_INFINITY)
             limits_.connections = std::min<size_t>(limits_.connections, std::max<size_t>(16, files.rlim_cur * 3 / 4));
     }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (const int failed = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); failed != 0) {
-        error = gai_strerror(failed);
+    boost::system::error_code e;
+    tcp::resolver resolver(io_);
+    const auto found = resolver.resolve(host, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, e);
+    if (e) {
+        error = e.message();
         return -1;
     }
     error = "no address";
-    for (addrinfo* a = found; a && listener_ < 0; a = a->ai_next) {
-        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) continue;
+    for (const auto& entry : found) {
+        tcp::acceptor acceptor(io_);
+        acceptor.open(entry.endpoint().protocol(), e);
         // One server a port: no SO_REUSEPORT, so a second one is told the
         // port is taken instead of sharing its connections unseen.
-        const int yes = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        if (bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 4096) == 0) {
-            listener_ = fd;
-        } else {
-            error = std::strerror(errno);
-            ::close(fd);
+        if (!e) acceptor.set_option(tcp::acceptor::reuse_address(true), e);
+        if (!e) acceptor.bind(entry.endpoint(), e);
+        if (!e) acceptor.listen(4096, e);
+        if (!e) {
+            acceptor_ = std::move(acceptor);
+            return acceptor_.local_endpoint().port();
         }
+        error = e.message();
     }
-    freeaddrinfo(found);
-    if (listener_ < 0) return -1;
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length);
-    epoll_ = epoll_create1(EPOLL_CLOEXEC);
-    wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (epoll_ < 0 || wake_ < 0) {
-        error = std::strerror(errno);
-        return -1;
-    }
-    epoll_event e{};
-    e.events = EPOLLIN;
-    e.data.fd = wake_;
-    epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &e);
-    watchListener(true);
-    return addressOf(bound).port;
-}
-
-void HttpFront::stop() {
-    stopping_ = true;
-    const uint64_t one = 1;
-    if (wake_ >= 0 && ::write(wake_, &one, sizeof one) < 0) {
-    }
-}
-
-void HttpFront::run() {
-    pool_ = std::make_unique<httplib::ThreadPool>(limits_.threads);
-    epoll_event events[256];
-    Clock::time_point nextSweep = Clock::now();
-    while (!stopping_) {
-        const int n = epoll_wait(epoll_, events, 256, 100);
-        for (int i = 0; i < n; ++i) {
-            const int fd = events[i].data.fd;
-            if (fd == listener_) {
-                accept();
-                continue;
-            }
-            if (fd == wake_) {
-                uint64_t count;
-                if (::read(wake_, &count, sizeof count) < 0) {
-                }
-                continue;
-            }
-            const auto found = connections_.find(fd);
-            if (found == connections_.end()) continue;
-            Connection& c = *found->second;
-            if (c.closed) continue;
-            if (c.state == Connection::State::Writing) writeTo(c);
-            else if (c.state != Connection::State::Answering) readFrom(c);
-        }
-        std::vector<Connection*> done;
-        {
-            std::lock_guard<std::mutex> lock(answeredMutex_);
-            done.swap(answered_);
-        }
-        for (Connection* c : done) answered(*c);
-        const Clock::time_point now = Clock::now();
-        if (now >= nextSweep) {
-            expire(now);
-            nextSweep = now + std::chrono::milliseconds(100);
-            if (acceptPaused_) watchListener(true);
-        }
-        sweepClosed();
-    }
-    // The answers being made are finished (and dropped): then every socket closes.
-    pool_->shutdown();
-    pool_.reset();
-    for (auto& entry : connections_) ::close(entry.first);
-    connections_.clear();
-    answered_.clear();
+    return -1;
 }
 
 void HttpFront::accept() {
-    for (;;) {
-        sockaddr_storage remote{};
-        socklen_t length = sizeof remote;
-        const int fd = accept4(listener_, reinterpret_cast<sockaddr*>(&remote), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
-            // Out of files: accepting waits for the next sweep, rather than
-            // being woken at once by the same waiting connection.
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) watchListener(false);
+    acceptor_.async_accept(io_, [this](beast::error_code e, tcp::socket socket) {
+        if (e == net::error::operation_aborted || !acceptor_.is_open()) return;
+        if (e) {
+            // Out of files: accepting waits a little, rather than being
+            // woken at once by the same waiting connection.
+            acceptPause_.expires_after(std::chrono::milliseconds(100));
+            acceptPause_.async_wait([this](beast::error_code aborted) {
+                if (!aborted) accept();
+            });
             return;
         }
-        if (connections_.size() >= limits_.connections) {
-            ::close(fd);
-            continue;
+        if (open_ < limits_.connections) {
+            ++open_;
+            std::make_shared<Connection>(*this, std::move(socket))->start();
         }
-        const int yes = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        auto c = std::make_unique<Connection>();
-        c->fd = fd;
-        c->remote = addressOf(remote);
-        sockaddr_storage local{};
-        length = sizeof local;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
-        c->local = addressOf(local);
-        c->deadline = Clock::now() + seconds(limits_.requestSeconds);
-        Connection& added = *c;
-        connections_[fd] = std::move(c);
-        waitFor(added, EPOLLIN);
-    }
+        accept();
+    });
 }
 
-void HttpFront::readFrom(Connection& c) {
-    // Enough bytes to decide on any request: its headers and body at most.
-    const size_t enough = limits_.framing.headerBytes + limits_.framing.bodyBytes;
-    char buffer[16384];
-    for (;;) {
-        if (c.state == Connection::State::Reading && c.in.size() >= enough) break;
-        const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
-        if (n > 0) {
-            if (c.state == Connection::State::Closing) continue;
-            if (!c.started) {
-                c.started = true;
-                c.deadline = Clock::now() + seconds(limits_.requestSeconds);
-            }
-            c.in.append(buffer, size_t(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        // The client's end (or an error): a whole request already in is
-        // still answered.
-        if (n == 0 && c.state == Connection::State::Reading) {
-            c.peerDone = true;
-            frame(c);
-            if (c.state == Connection::State::Reading) close(c);
-            return;
-        }
-        close(c);
-        return;
-    }
-    if (c.state == Connection::State::Reading) frame(c);
-}
+void HttpFront::stop() { io_.stop(); }
 
-void HttpFront::frame(Connection& c) {
-    if (c.closed || c.in.empty()) return;
-    const Framing f = frameRequest(c.in, limits_.framing);
-    if (f.state == Framing::State::Refused) return refuse(c, f.status, f.error);
-    if (f.state == Framing::State::Incomplete) {
-        if (f.expectsContinue && !c.continued) {
-            // The socket has nothing else to send (the last answer is out).
-            static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
-            if (send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL) < 0) {
-            }
-            c.continued = true;
-        }
-        return;
-    }
-    size_t length = f.length;
-    if (f.expectsContinue) {
-        c.in.erase(f.expectBegin, f.expectEnd - f.expectBegin);
-        length -= f.expectEnd - f.expectBegin;
-    }
-    const bool last = f.bodyTooLarge || c.peerDone || ++c.served >= limits_.requestsPerConnection;
-    c.state = Connection::State::Answering;
-    if (c.watched) {
-        epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
-        c.watched = false;
-    }
-    Connection* connection = &c;
-    pool_->enqueue([this, connection, length, last] { answer(*connection, length, last); });
-}
-
-void HttpFront::answer(Connection& c, size_t length, bool closeAfter) {
-    WholeRequest stream(c.in, length, c.out, c.remote, c.local, c.fd);
-    bool clientCloses = false, ok = false;
-    try {
-        ok = process_request(stream, closeAfter, clientCloses, {});
-    } catch (...) {
-        ok = false;
-    }
-    c.consumed = length;
-    c.closeAfter = closeAfter || clientCloses || !ok;
-    {
-        std::lock_guard<std::mutex> lock(answeredMutex_);
-        answered_.push_back(&c);
-    }
-    const uint64_t one = 1;
-    if (::write(wake_, &one, sizeof one) < 0) {
-    }
-}
-
-void HttpFront::answered(Connection& c) {
-    c.in.erase(0, c.consumed);
-    c.consumed = 0;
-    c.sent = 0;
-    c.state = Connection::State::Writing;
-    c.deadline = Clock::now() + seconds(limits_.answerSeconds);
-    writeTo(c);
-}
-
-void HttpFront::writeTo(Connection& c) {
-    while (c.sent < c.out.size()) {
-        const ssize_t n = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
-        if (n > 0) {
-            c.sent += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return waitFor(c, EPOLLOUT);
-        return close(c);
-    }
-    std::string().swap(c.out);  // an idle connection keeps no answer's memory
-    c.sent = 0;
-    const Clock::time_point now = Clock::now();
-    if (c.closeAfter) {
-        shutdown(c.fd, SHUT_WR);
-        c.state = Connection::State::Closing;
-        c.in.clear();
-        c.deadline = now + seconds(kLingerSeconds);
-        return waitFor(c, EPOLLIN);
-    }
-    c.state = Connection::State::Reading;
-    c.continued = false;
-    c.started = !c.in.empty();  // the next request, sent before this answer
-    c.deadline = now + seconds(c.started ? limits_.requestSeconds : limits_.idleSeconds);
-    waitFor(c, EPOLLIN);
-    frame(c);
-}
-
-void HttpFront::refuse(Connection& c, int status, const std::string& error) {
-    const std::string body = nlohmann::json{{"error", error}}.dump();
-    c.out = "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) +
-            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-            "\r\nConnection: close\r\n\r\n" + body;
-    c.closeAfter = true;
-    c.in.clear();
-    c.sent = 0;
-    c.state = Connection::State::Writing;
-    c.deadline = Clock::now() + seconds(limits_.answerSeconds);
-    writeTo(c);
-}
-
-void HttpFront::waitFor(Connection& c, uint32_t events) {
-    epoll_event e{};
-    e.events = events;
-    e.data.fd = c.fd;
-    if (epoll_ctl(epoll_, c.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &e) == 0) c.watched = true;
-}
-
-void HttpFront::watchListener(bool on) {
-    epoll_event e{};
-    e.events = EPOLLIN;
-    e.data.fd = listener_;
-    epoll_ctl(epoll_, on ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, listener_, &e);
-    acceptPaused_ = !on;
-}
-
-void HttpFront::close(Connection& c) {
-    if (c.closed) return;
-    // Its file is closed after the round of events (sweepClosed), so that
-    // nothing still holding the connection meets another in its place.
-    if (c.watched) epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
-    c.watched = false;
-    c.closed = true;
-    closed_.push_back(c.fd);
-}
-
-void HttpFront::sweepClosed() {
-    for (int fd : closed_) {
-        ::close(fd);
-        connections_.erase(fd);
-    }
-    closed_.clear();
-}
-
-void HttpFront::expire(Clock::time_point now) {
-    for (auto& entry : connections_) {
-        Connection& c = *entry.second;
-        if (c.state != Connection::State::Answering && !c.closed && c.deadline <= now) close(c);
-    }
+void HttpFront::run() {
+    pool_ = std::make_unique<net::thread_pool>(limits_.threads);
+    accept();
+    io_.run();
+    // The answers being made are finished (and dropped): then every socket
+    // closes with the handlers that hold it.
+    pool_->join();
 }
 
 }  // namespace server

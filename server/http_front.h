@@ -1,11 +1,13 @@
-// HttpFront: the server's sockets. cpp-httplib parses, routes, answers
-// and compresses; its own connection handling (a thread per connection,
-// blocked on every read and write with a timeout only between two bytes)
-// is not used, since a client sending a byte every few seconds would hold
-// a thread for ever. Instead one thread watches every socket (epoll):
-// it reads until a request is whole, hands the whole request to a pool
-// thread, which answers it into memory, and writes the answer out itself.
-// No pool thread ever waits on a client. Deadlines are kept at the sockets:
+// HttpFront: the server's sockets, on Boost.Asio and Beast. cpp-httplib
+// parses, routes, answers and compresses; its own connection handling (a
+// thread per connection, blocked on every read and write with a timeout
+// only between two bytes) is not used, since a client sending a byte every
+// few seconds would hold a thread for ever. Instead one thread runs every
+// socket asynchronously: Beast's parser reads a request whole (bounded,
+// see request_framing.h), a pool thread has cpp-httplib answer it into
+// memory, and the socket's thread writes the answer out. No pool thread
+// ever waits on a client.
+// Deadlines are kept at the sockets:
 //   a request     whole (headers and body) within `requestSeconds` of its
 //                 first byte (of the connection's start, for the first);
 //   an idle       kept-alive connection closed after `idleSeconds`;
@@ -14,13 +16,14 @@
 
 #include <httplib.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "server/request_framing.h"
 
@@ -50,31 +53,17 @@ public:
     void stop();  // from any thread
 
 private:
-    struct Connection;
-    using Clock = std::chrono::steady_clock;
+    class Connection;
+    friend class Connection;
 
     void accept();
-    void readFrom(Connection& c);
-    void frame(Connection& c);
-    void answer(Connection& c, size_t length, bool closeAfter);  // on a pool thread
-    void answered(Connection& c);                                 // back on the sockets' thread
-    void writeTo(Connection& c);
-    void refuse(Connection& c, int status, const std::string& error);
-    void waitFor(Connection& c, uint32_t events);
-    void close(Connection& c);
-    void expire(Clock::time_point now);
-    void watchListener(bool on);
-    void sweepClosed();
 
     FrontLimits limits_;
-    int listener_ = -1, epoll_ = -1, wake_ = -1;
-    std::atomic<bool> stopping_{false};
-    bool acceptPaused_ = false;  // out of files: accepting again at the next sweep
-    std::unordered_map<int, std::unique_ptr<Connection>> connections_;
-    std::unique_ptr<httplib::ThreadPool> pool_;
-    std::mutex answeredMutex_;
-    std::vector<Connection*> answered_;
-    std::vector<int> closed_;
+    std::atomic<size_t> open_{0};  // connections; before io_, whose handlers hold them
+    boost::asio::io_context io_{1};
+    boost::asio::ip::tcp::acceptor acceptor_{io_};
+    boost::asio::steady_timer acceptPause_{io_};  // out of files: accepting again shortly
+    std::unique_ptr<boost::asio::thread_pool> pool_;
 };
 
 }  // namespace server

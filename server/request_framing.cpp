@@ -1,91 +1,100 @@
-// frameRequest: the headers' end, then the few headers that say how long
-// the body is.
+// The parser's bounds, the front's refusals and the bytes handed on.
 #include "server/request_framing.h"
 
-#include <cctype>
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/core/string.hpp>
+
+#include <limits>
 
 namespace server {
-namespace {
 
-bool sameName(const std::string& bytes, size_t begin, size_t end, const char* name) {
-    size_t i = begin;
-    for (; *name && i < end; ++i, ++name)
-        if (std::tolower(static_cast<unsigned char>(bytes[i])) != *name) return false;
-    return *name == '\0' && i == end;
+namespace http = boost::beast::http;
+
+void boundParser(RequestParser& parser, const FramingLimits& limits) {
+    parser.header_limit(std::uint32_t(limits.headerBytes));
+    // The body's bound is the front's to keep (bodyTooLarge): a body past
+    // it is answered 413, not dropped as an unreadable request.
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
 }
 
-std::string trimmed(const std::string& bytes, size_t begin, size_t end) {
-    while (begin < end && (bytes[begin] == ' ' || bytes[begin] == '\t')) ++begin;
-    while (end > begin && (bytes[end - 1] == ' ' || bytes[end - 1] == '\t' || bytes[end - 1] == '\r')) --end;
-    return bytes.substr(begin, end - begin);
+Refusal refusalOf(const boost::beast::error_code& error) {
+    if (error == http::error::header_limit) return {431, "headers_too_large", "the request's headers are too large"};
+    if (error == http::error::bad_transfer_encoding)
+        return {411, "chunked_body", "a request's body is sent with its Content-Length"};
+    if (error == http::error::bad_content_length)
+        return {400, "bad_request", "the request's Content-Length is not a length"};
+    return {400, "bad_request", "the request is not HTTP/1.1"};
 }
 
-Framing refuse(int status, const char* error) {
-    Framing f;
-    f.state = Framing::State::Refused;
-    f.status = status;
-    f.error = error;
-    return f;
+Refusal refusalOfHeaders(const RequestParser& parser) {
+    if (parser.get().count(http::field::transfer_encoding) > 0)
+        return {411, "chunked_body", "a request's body is sent with its Content-Length"};
+    return {};
 }
 
-}  // namespace
+bool bodyTooLarge(const RequestParser& parser, const FramingLimits& limits) {
+    const auto length = parser.content_length();
+    return length && *length > limits.bodyBytes;
+}
+
+bool expectsContinue(const RequestParser& parser) {
+    const auto found = parser.get().find(http::field::expect);
+    return found != parser.get().end() && boost::beast::iequals(found->value(), "100-continue");
+}
+
+std::string requestBytes(const ParsedRequest& request, bool withBody) {
+    std::string out;
+    out.reserve(256 + (withBody ? request.body().size() : 0));
+    out.append(request.method_string().data(), request.method_string().size());
+    out += ' ';
+    out.append(request.target().data(), request.target().size());
+    out += request.version() == 10 ? " HTTP/1.0\r\n" : " HTTP/1.1\r\n";
+    for (const auto& field : request) {
+        if (field.name() == http::field::expect) continue;
+        out.append(field.name_string().data(), field.name_string().size());
+        out += ": ";
+        out.append(field.value().data(), field.value().size());
+        out += "\r\n";
+    }
+    out += "\r\n";
+    if (withBody) out += request.body();
+    return out;
+}
 
 Framing frameRequest(const std::string& bytes, const FramingLimits& limits) {
-    // The headers end at the first empty line ("\r\n\r\n", or "\n\n").
-    size_t headersEnd = std::string::npos;
-    for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
-        if (at + 1 < bytes.size() && bytes[at + 1] == '\n') {
-            headersEnd = at + 2;
-            break;
-        }
-        if (at + 2 < bytes.size() && bytes[at + 1] == '\r' && bytes[at + 2] == '\n') {
-            headersEnd = at + 3;
-            break;
-        }
-        if (at >= limits.headerBytes) break;
-    }
-    if (headersEnd == std::string::npos || headersEnd > limits.headerBytes) {
-        if (bytes.size() >= limits.headerBytes) return refuse(431, "the request's headers are too large");
-        return Framing{};
-    }
-
     Framing f;
-    bool hasLength = false;
-    unsigned long long length = 0;
-    const size_t firstLineEnd = bytes.find('\n');
-    for (size_t line = firstLineEnd + 1; line < headersEnd;) {
-        size_t lineEnd = bytes.find('\n', line);
-        if (lineEnd == std::string::npos || lineEnd >= headersEnd) lineEnd = headersEnd - 1;
-        const size_t colon = bytes.find(':', line);
-        if (colon != std::string::npos && colon < lineEnd) {
-            const std::string value = trimmed(bytes, colon + 1, lineEnd);
-            if (sameName(bytes, line, colon, "content-length")) {
-                if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos)
-                    return refuse(400, "the request's Content-Length is not a length");
-                const unsigned long long n = std::stoull(value);
-                if (hasLength && n != length) return refuse(400, "the request has two lengths");
-                hasLength = true;
-                length = n;
-            } else if (sameName(bytes, line, colon, "transfer-encoding")) {
-                return refuse(411, "a request's body is sent with its Content-Length");
-            } else if (sameName(bytes, line, colon, "expect") && value.size() == 12 &&
-                       sameName(value, 0, 12, "100-continue")) {
-                f.expectsContinue = true;
-                f.expectBegin = line;
-                f.expectEnd = lineEnd + 1;
-            }
-        }
-        line = lineEnd + 1;
+    RequestParser parser;
+    boundParser(parser, limits);
+    boost::beast::error_code error;
+    size_t used = 0;
+    auto refused = [&f](Refusal refusal) {
+        f.state = Framing::State::Refused;
+        f.refusal = refusal;
+        return f;
+    };
+    while (!parser.is_header_done()) {
+        const size_t n = parser.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), error);
+        used += n;
+        if (error == http::error::need_more) return f;
+        if (error) return refused(refusalOf(error));
+        if (n == 0) return f;
     }
-    if (length > limits.bodyBytes) {
+    if (const Refusal refusal = refusalOfHeaders(parser); refusal.status) return refused(refusal);
+    f.expectsContinue = expectsContinue(parser);
+    if (bodyTooLarge(parser, limits)) {
         f.state = Framing::State::Complete;
-        f.length = headersEnd;
+        f.length = used;
         f.bodyTooLarge = true;
         return f;
     }
-    if (bytes.size() - headersEnd < length) return f;  // Incomplete, the Expect line noted
+    while (!parser.is_done()) {
+        const size_t n = parser.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), error);
+        used += n;
+        if (error == http::error::need_more || (!error && n == 0)) return f;
+        if (error) return refused(refusalOf(error));
+    }
     f.state = Framing::State::Complete;
-    f.length = headersEnd + size_t(length);
+    f.length = used;
     return f;
 }
 

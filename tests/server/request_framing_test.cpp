@@ -1,6 +1,9 @@
-// Where a request ends in what a connection has sent: the cases the
-// sockets meet, complete, short, and refused.
+// Where a request ends in what a connection has sent, as the front reads
+// it (Beast's parser and the front's rules): the cases the sockets meet,
+// complete, short, and refused.
 #include <gtest/gtest.h>
+
+#include <boost/asio/buffer.hpp>
 
 #include "server/request_framing.h"
 
@@ -24,18 +27,25 @@ TEST(RequestFraming, FindsTheEndOfEachRequestOrWhyNot) {
         {"headers without their empty line", "GET / HTTP/1.1\r\nHost: x\r\n", Framing::State::Incomplete, 0},
         {"a request without a body", get, Framing::State::Complete, get.size()},
         {"one followed by the next's start", get + "GET", Framing::State::Complete, get.size()},
-        {"lines ended by \\n alone", "GET / HTTP/1.1\nHost: x\n\n", Framing::State::Complete, 24},
         {"a body still coming", post + "abc", Framing::State::Incomplete, 0},
         {"a whole body, any case of name", post + "abcde", Framing::State::Complete, post.size() + 5},
         {"a body and more", post + "abcdefgh", Framing::State::Complete, post.size() + 5},
         {"the body at its bound", "POST / HTTP/1.1\r\nContent-Length: 50\r\n\r\n", Framing::State::Incomplete, 0},
+        {"the same length twice", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 1\r\n\r\nx",
+         Framing::State::Complete, 58},
         {"headers past their bound", "GET / HTTP/1.1\r\nX: " + std::string(100, 'h'), Framing::State::Refused, 431},
         {"a chunked body", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", Framing::State::Refused, 411},
+        {"another coding of the body", "POST / HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", Framing::State::Refused,
+         411},
+        {"a coding and a length", "POST / HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n",
+         Framing::State::Refused, 411},
         {"a length that is no number", "POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", Framing::State::Refused, 400},
         {"two lengths that differ", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n",
          Framing::State::Refused, 400},
         {"a length past any number", "POST / HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n",
          Framing::State::Refused, 400},
+        {"lines ended by \\n alone", "GET / HTTP/1.1\nHost: x\n\n", Framing::State::Refused, 400},
+        {"no request line", "\x16\x03\x01 hello\r\n\r\n", Framing::State::Refused, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -46,8 +56,9 @@ TEST(RequestFraming, FindsTheEndOfEachRequestOrWhyNot) {
             EXPECT_FALSE(f.bodyTooLarge);
         }
         if (c.state == Framing::State::Refused) {
-            EXPECT_EQ(size_t(f.status), c.length);
-            EXPECT_FALSE(f.error.empty());
+            EXPECT_EQ(size_t(f.refusal.status), c.length);
+            EXPECT_STRNE(f.refusal.error, "");
+            EXPECT_STRNE(f.refusal.reason, "");
         }
     }
 }
@@ -60,15 +71,24 @@ TEST(RequestFraming, ABodyPastItsBoundIsHandedOnAsHeadersAlone) {
     EXPECT_EQ(f.length, headers.size());
 }
 
-TEST(RequestFraming, TheContinueLineIsFoundSoItCanBeAnsweredOnce) {
-    const std::string expect = "Expect: 100-Continue\r\n";
-    const std::string headers = "POST / HTTP/1.1\r\nHost: x\r\n" + expect + "Content-Length: 3\r\n\r\n";
+TEST(RequestFraming, TheContinueIsAnsweredByTheFrontSoTheRequestHandedOnHasNoExpect) {
+    const std::string headers = "POST /a?b=1 HTTP/1.1\r\nHost: x\r\nExpect: 100-Continue\r\nContent-Length: 3\r\n\r\n";
     for (const std::string& bytes : {headers, headers + "abc"}) {
-        const Framing f = server::frameRequest(bytes, {});
-        EXPECT_TRUE(f.expectsContinue);
-        EXPECT_EQ(bytes.substr(f.expectBegin, f.expectEnd - f.expectBegin), expect);
+        EXPECT_TRUE(server::frameRequest(bytes, {}).expectsContinue);
     }
     EXPECT_FALSE(server::frameRequest("POST / HTTP/1.1\r\nExpect: other\r\n\r\n", {}).expectsContinue);
+
+    server::RequestParser parser;
+    server::boundParser(parser, {});
+    boost::beast::error_code error;
+    const std::string bytes = headers + "abc";
+    EXPECT_EQ(parser.put(boost::asio::buffer(bytes), error), headers.size());
+    EXPECT_FALSE(error);
+    EXPECT_EQ(parser.put(boost::asio::buffer(bytes.data() + headers.size(), 3), error), 3u);
+    ASSERT_TRUE(parser.is_done());
+    EXPECT_EQ(server::requestBytes(parser.get(), true),
+              "POST /a?b=1 HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc");
+    EXPECT_EQ(server::requestBytes(parser.get(), false), "POST /a?b=1 HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\n");
 }
 
 }  // namespace

@@ -180,6 +180,8 @@ TEST(ServerConnections, RequestsTheSocketsCannotFrameAreRefusedAtOnce) {
         {"a length that is no number", "POST /api/v1/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: ten\r\n\r\n",
          "HTTP/1.1 400"},
         {"headers past 8 KB", "GET /healthz HTTP/1.1\r\nX-Long: " + std::string(9000, 'h'), "HTTP/1.1 431"},
+        {"a body past 300 KB", "POST /api/v1/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: 400000\r\n\r\n{",
+         "HTTP/1.1 413"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
