@@ -1,7 +1,11 @@
 // Text to pictures with SDL_ttf. Fonts are opened once per (file, size) and
 // kept until closeFonts(); a font that cannot be opened is reported once and
 // replaced by a DejaVu face from Debian's fonts-dejavu-core. A font may have
-// fallback faces for the characters it lacks (setFallbackFonts).
+// fallback faces for the characters it lacks (setFallbackFonts). A line
+// with letters running right to left, or of a script whose letters join
+// or reorder, is laid out in runs (text_direction.h), each shaped by
+// HarfBuzz in its direction and script where SDL_ttf has it; without it a
+// right-to-left run's characters are only put in the order they are seen.
 #include "engine/render/font_renderer.h"
 
 #include <SDL.h>
@@ -17,6 +21,7 @@
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "engine/render/text_direction.h"
 
 namespace engine {
 namespace {
@@ -96,13 +101,25 @@ TTF_Font* fallbackFor(const std::string& file, int pointSize, int outline) {
     return font;
 }
 
-SDL_Surface* render(const std::string& text, const std::string& fontFile, float size, int outline, SDL_Color colour) {
+// `run`: the text is one run of a line, shaped in its direction and script.
+SDL_Surface* render(const std::string& text, const std::string& fontFile, float size, int outline, SDL_Color colour,
+                    const TextRun* run = nullptr) {
     if (text.empty() || !ensureTTF()) return nullptr;
     int pointSize = pointSizeOf(size);
     TTF_Font* font = fontFor(fontFile, pointSize, outline);
     if (!font) return nullptr;
+    // The face is shared by every text of its size: its direction and
+    // script are the run's for this one only.
+    const bool rtl = run && run->rightToLeft();
+    const bool shaped = run && TTF_SetFontDirection(font, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR) == 0 &&
+                        TTF_SetFontScriptName(font, run->script ? run->script : "Zzzz") == 0;
+    const std::string laidOut = rtl && !shaped ? mirrored(text) : std::string();
     // Wrap length 0: lines break only at '\n'.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour, 0);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, laidOut.empty() ? text.c_str() : laidOut.c_str(), colour, 0);
+    if (shaped) {
+        TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
+        TTF_SetFontScriptName(font, "Zzzz");  // none: as the face was opened
+    }
     if (!surface) logErrorItem(LogId::TextNotDrawn, "font",
                                "cannot render text with \"%s\": %s", fontFile.c_str(), TTF_GetError());
     return surface;
@@ -111,11 +128,11 @@ SDL_Surface* render(const std::string& text, const std::string& fontFile, float 
 // The face over the middle of its outline (the outline's picture is
 // 2 x outline wider and higher), blended; the face alone without one.
 SDL_Surface* renderPlainOrOutlined(const std::string& text, const std::string& fontFile, float size, int outline,
-                                   Color4B outlineColour) {
-    if (outline <= 0) return render(text, fontFile, size, 0, SDL_Color{255, 255, 255, 255});
-    SDL_Surface* back =
-        render(text, fontFile, size, outline, SDL_Color{outlineColour.r, outlineColour.g, outlineColour.b, outlineColour.a});
-    SDL_Surface* face = render(text, fontFile, size, 0, SDL_Color{255, 255, 255, 255});
+                                   Color4B outlineColour, const TextRun* run = nullptr) {
+    if (outline <= 0) return render(text, fontFile, size, 0, SDL_Color{255, 255, 255, 255}, run);
+    SDL_Surface* back = render(text, fontFile, size, outline,
+                               SDL_Color{outlineColour.r, outlineColour.g, outlineColour.b, outlineColour.a}, run);
+    SDL_Surface* face = render(text, fontFile, size, 0, SDL_Color{255, 255, 255, 255}, run);
     if (!back || !face) {
         SDL_FreeSurface(back);
         return face;
@@ -127,63 +144,43 @@ SDL_Surface* renderPlainOrOutlined(const std::string& text, const std::string& f
     return back;
 }
 
-// The code point at text[i] and its length (a stray byte: itself, 1).
-uint32_t codePointAt(const std::string& text, size_t i, size_t& length) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (i + length > text.size()) length = 1;
-    if (length == 1) return lead;
-    uint32_t code = lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) code = (code << 6) | (byte(i + k) & 0x3F);
-    return code;
+bool allAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-struct Run {
-    size_t from, to;  // bytes of the text
-    int face;         // 0: the font itself, else its fallback number face - 1
-};
-
-// Which face draws each character: the font when it has it, else the first
-// fallback that has it, else the font (its "missing" box). Empty when the
-// font has every one (the text is drawn as it always was).
-std::vector<Run> runsOf(const std::string& text, TTF_Font* font, const std::vector<TTF_Font*>& fallbacks) {
-    std::vector<Run> runs;
-    bool needed = false;
-    for (size_t i = 0, length = 0; i < text.size(); i += length) {
-        const uint32_t code = codePointAt(text, i, length);
-        int face = 0;
-        if (!TTF_GlyphIsProvided32(font, code)) {
-            for (size_t f = 0; f < fallbacks.size() && face == 0; ++f)
-                if (fallbacks[f] && TTF_GlyphIsProvided32(fallbacks[f], code)) face = int(f) + 1;
-            needed = needed || face != 0;
-        }
-        if (!runs.empty() && runs.back().face == face) runs.back().to = i + length;
-        else runs.push_back({i, i + length, face});
-    }
-    if (!needed) runs.clear();
-    return runs;
-}
-
-// A one-line text in runs of the font and its fallbacks, side by side on
-// the font's baseline; null when it needs none of them.
+// A one-line text in runs: of the font and its fallbacks (each character
+// in the font when it has it, else in the first fallback that has it,
+// else in the font: its "missing" box), and of one direction and script;
+// side by side on the font's baseline, in the order they are seen. Null
+// when the text needs none of that (it is drawn as it always was).
 SDL_Surface* renderInRuns(const std::string& text, const std::string& fontFile, float size, int outline,
                           Color4B outlineColour) {
     auto chain = fallbackFonts().find(fontFile);
-    if (text.empty() || chain == fallbackFonts().end() || text.find('\n') != std::string::npos || !ensureTTF()) return nullptr;
+    const bool hasChain = chain != fallbackFonts().end();
+    if (text.empty() || (!hasChain && allAscii(text)) || text.find('\n') != std::string::npos || !ensureTTF()) return nullptr;
     const int pointSize = pointSizeOf(size);
     TTF_Font* font = fontFor(fontFile, pointSize);
     if (!font) return nullptr;
     std::vector<TTF_Font*> fallbacks;
-    for (const std::string& file : chain->second) fallbacks.push_back(fallbackFor(file, pointSize, 0));
-    const std::vector<Run> runs = runsOf(text, font, fallbacks);
-    if (runs.empty()) return nullptr;
+    if (hasChain)
+        for (const std::string& file : chain->second) fallbacks.push_back(fallbackFor(file, pointSize, 0));
+    bool fallbackUsed = false;
+    const std::vector<TextRun> runs = textRuns(text, [&](uint32_t code) {
+        if (TTF_GlyphIsProvided32(font, code)) return 0;
+        for (size_t f = 0; f < fallbacks.size(); ++f)
+            if (fallbacks[f] && TTF_GlyphIsProvided32(fallbacks[f], code)) return fallbackUsed = true, int(f) + 1;
+        return 0;
+    });
+    if (!fallbackUsed && !needsLayout(runs)) return nullptr;
+    const std::vector<size_t> order = visualOrder(runs);
     std::vector<SDL_Surface*> pictures;
     int width = 0, ascent = 0, descent = 0;
-    for (const Run& run : runs) {
+    for (size_t i : order) {
+        const TextRun& run = runs[i];
         const std::string file = run.face == 0 ? fontFile : chain->second[size_t(run.face - 1)];
         TTF_Font* face = run.face == 0 ? font : fallbacks[size_t(run.face - 1)];
-        SDL_Surface* picture = renderPlainOrOutlined(text.substr(run.from, run.to - run.from), file, size, outline, outlineColour);
+        SDL_Surface* picture =
+            renderPlainOrOutlined(text.substr(run.from, run.to - run.from), file, size, outline, outlineColour, &run);
         pictures.push_back(picture);
         if (!picture) continue;
         width += picture->w;
@@ -193,18 +190,18 @@ SDL_Surface* renderInRuns(const std::string& text, const std::string& fontFile, 
     SDL_Surface* line = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, ascent + descent), 32,
                                                        SDL_PIXELFORMAT_ARGB8888);
     int x = 0;
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        if (!pictures[i]) continue;
-        const Run& run = runs[i];
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        if (!pictures[k]) continue;
+        const TextRun& run = runs[order[k]];
         TTF_Font* face = run.face == 0 ? font : fallbacks[size_t(run.face - 1)];
         if (line) {
             // Side by side, none over another: copied as they are.
-            SDL_SetSurfaceBlendMode(pictures[i], SDL_BLENDMODE_NONE);
-            SDL_Rect at{x, ascent - TTF_FontAscent(face) - outline, pictures[i]->w, pictures[i]->h};
-            SDL_BlitSurface(pictures[i], nullptr, line, &at);
+            SDL_SetSurfaceBlendMode(pictures[k], SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, ascent - TTF_FontAscent(face) - outline, pictures[k]->w, pictures[k]->h};
+            SDL_BlitSurface(pictures[k], nullptr, line, &at);
         }
-        x += pictures[i]->w;
-        SDL_FreeSurface(pictures[i]);
+        x += pictures[k]->w;
+        SDL_FreeSurface(pictures[k]);
     }
     return line;
 }

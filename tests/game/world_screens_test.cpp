@@ -333,7 +333,7 @@ TEST_F(WorldScreensTest, ThePlayersRowIsLitAndTheirRankShownOutsideTheTopFifty) 
 // Names of any script, up to the rule's 16 letters, fit their room on a
 // row: none runs into its WATCH.
 TEST_F(WorldScreensTest, NamesOfAnyScriptFitTheirRows) {
-    const char* names[] = {"Zoë Łukasz", "Ζωή", "Ирина", "张伟", "さくら", "김민준", "אורי", "Nguyễn Văn",
+    const char* names[] = {"Zoë Łukasz", "Ζωή", "Ирина", "张伟", "علي", "김민준", "אורי", "Nguyễn Văn",
                            "राज", "WWWWWWWWWWWWWWWW"};
     std::vector<WorldRow> rows = topRows(10, 4);
     for (size_t i = 0; i < rows.size(); ++i) rows[i].name = names[i];
@@ -638,6 +638,70 @@ TEST_F(NameFontsTest, LettersTheFontLacksComeFromTheWideFaces) {
     SDL_Surface* outlined = engine::renderOutlinedText("Ирина", "FavoritCondC.ttf", 28, 2, engine::Color4B(43, 35, 80, 255));
     EXPECT_NE(outlined, nullptr);
     SDL_FreeSurface(outlined);
+}
+
+// The ink of each column of a text's picture (its alpha summed down the column).
+std::vector<int> columnInk(SDL_Surface* picture) {
+    std::vector<int> ink;
+    SDL_Surface* argb = picture ? SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (argb) ink.assign(size_t(argb->w), 0);
+    for (int y = 0; argb && y < argb->h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) ink[size_t(x)] += int(row[x] >> 24);
+    }
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(picture);
+    return ink;
+}
+
+// How unlike `part` the columns of `whole` from `at` are (0: the same ink).
+long unlikeness(const std::vector<int>& whole, const std::vector<int>& part, size_t at) {
+    long off = 0;
+    for (size_t c = 0; c < part.size(); ++c) off += std::abs((at + c < whole.size() ? whole[at + c] : 0) - part[c]);
+    return off;
+}
+
+// A name in a script written right to left is drawn from the right: its
+// first letter at the right end; digits in it still read left to right,
+// and a name in Latin letters is drawn as before.
+TEST_F(NameFontsTest, RightToLeftNamesRunFromTheRight) {
+    engine::setFallbackFonts("FavoritCondC.ttf", {"DejaVuSans-Bold.ttf", "Unifont.ttf"});
+    struct Case {
+        const char* name;
+        const char* right;  // drawn at its right end
+        const char* left;   // drawn at its left end
+    };
+    const Case cases[] = {
+        {"\u05D0\u05D5\u05E8\u05D9", "\u05D0", "\u05D9"},         // Hebrew: alef first, yod last
+        {"\u05D0\u05D5\u05E8\u05D9 12", "\u05D0", "12"},          // its digits at the left, in their order
+        {"Rider-1234", "4", "R"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> whole = columnInk(engine::renderText(c.name, "FavoritCondC.ttf", 28));
+        const std::vector<int> right = columnInk(engine::renderText(c.right, "FavoritCondC.ttf", 28));
+        const std::vector<int> left = columnInk(engine::renderText(c.left, "FavoritCondC.ttf", 28));
+        ASSERT_GT(whole.size(), right.size() + left.size());
+        const size_t rightEnd = whole.size() - right.size();
+        EXPECT_LT(unlikeness(whole, right, rightEnd) * 4, unlikeness(whole, right, 0)) << c.right << " at the right";
+        EXPECT_LT(unlikeness(whole, left, 0) * 4, unlikeness(whole, left, whole.size() - left.size())) << c.left << " at the left";
+    }
+}
+
+// An Arabic name's letters are joined: drawn in the forms they take in a
+// word, not each as it is alone.
+TEST_F(NameFontsTest, ArabicNamesAreJoined) {
+    engine::setFallbackFonts("FavoritCondC.ttf", {"DejaVuSans-Bold.ttf", "Unifont.ttf"});
+    const char* letters[] = {"\u0639", "\u0644", "\u064A"};  // ain, lam, yeh: Ali
+    int alone = 0;
+    for (const char* letter : letters) alone += int(columnInk(engine::renderText(letter, "FavoritCondC.ttf", 28)).size());
+    const std::vector<int> word = columnInk(engine::renderText("\u0639\u0644\u064A", "FavoritCondC.ttf", 28));
+    EXPECT_LT(int(word.size()), alone * 9 / 10) << "joined forms are narrower than the letters alone";
+    // Joined, the word's ink has no gap between its letters.
+    size_t first = 0, last = word.size();
+    while (first < word.size() && word[first] == 0) ++first;
+    while (last > first && word[last - 1] == 0) --last;
+    EXPECT_EQ(std::count(word.begin() + long(first), word.begin() + long(last), 0), 0) << "a gap between its letters";
 }
 
 }  // namespace
