@@ -168,7 +168,10 @@ SDL_Surface* renderInRuns(const std::string& text, const std::string& fontFile, 
     const std::vector<TextRun> runs = textRuns(text, [&](uint32_t code) {
         if (TTF_GlyphIsProvided32(font, code)) return 0;
         for (size_t f = 0; f < fallbacks.size(); ++f)
-            if (fallbacks[f] && TTF_GlyphIsProvided32(fallbacks[f], code)) return fallbackUsed = true, int(f) + 1;
+            if (fallbacks[f] && TTF_GlyphIsProvided32(fallbacks[f], code)) {
+                fallbackUsed = true;
+                return int(f) + 1;
+            }
         return 0;
     });
     if (!fallbackUsed && !needsLayout(runs)) return nullptr;

@@ -5,6 +5,7 @@
 #include "engine/render/text_direction.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace engine {
 namespace {
