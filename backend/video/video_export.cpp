@@ -13,7 +13,8 @@ constexpr int kFramesPerSecond = 60;
 constexpr int kSampleRate = 48000;
 constexpr double kFrameTime = 1.0 / kFramesPerSecond;
 // Reads in flight: a frame is handed over kReadLag frames after it was
-// drawn, and its pixels stay mapped while the encoder converts them.
+// drawn (the GPU draws one frame after another: by then it has drawn it),
+// and its pixels stay mapped while the encoder converts them.
 constexpr int kReadSlots = 4;
 constexpr int kReadLag = 2;
 
@@ -61,14 +62,15 @@ bool VideoExport::handOver(std::string& error) {
 }
 
 bool VideoExport::addFrame(int64_t frame, std::string& error) {
-    engine::Renderer* renderer = runner_.renderer();
-    if (!runner_.draw() || !renderer) return error = "cannot draw the game offscreen", false;
     const int slot = int(read_ % kReadSlots);
     if (handedAs_[size_t(slot)] >= 0) {
         encoder_.waitForPicture(handedAs_[size_t(slot)]);
         reads_.unmap(slot);
         handedAs_[size_t(slot)] = -1;
     }
+    if (engine::Renderer* drawing = runner_.renderer()) reads_.drawInto(drawing->sdl(), slot);
+    engine::Renderer* renderer = runner_.draw() ? runner_.renderer() : nullptr;
+    if (!renderer) return error = "cannot draw the game offscreen", false;
     const engine::Rect area = renderer->viewArea();
     const engine::ScreenArea read{int(area.minX()), int(area.minY()), int(area.size.width), int(area.size.height)};
     if (!reads_.startRead(renderer->sdl(), slot, read)) return error = "cannot read the game's drawing", false;

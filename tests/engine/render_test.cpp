@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "engine/files/file_utils.h"
@@ -637,17 +638,20 @@ TEST_F(PictureTest, APackageBakedFinerKeepsPicturesAndTextAtTheirSizesInPoints) 
     closeFonts();  // the labels' fonts stay open otherwise, which the leak check counts
 }
 
-// Reads that do not wait: each slot holds the frame drawn when its read
-// was started, whatever was drawn after it, top row first wherever its
-// rows lie in memory; a slot unmapped takes a new read. On GL they go
-// through pixel buffers; the software renderer's are made at once.
-TEST_F(PictureTest, ScreenReadsInARingHoldTheFrameOfTheirStart) {
+// Reads that do not wait: each slot holds the frame drawn into it,
+// whatever was drawn after it, top row first; a slot unmapped takes a new
+// frame. Between the ring's frames the renderer draws on the screen as
+// before. On GL the frames go into pictures of their own; the software
+// renderer's are read at once.
+TEST_F(PictureTest, ScreenReadsInARingHoldTheFrameDrawnIntoTheirSlot) {
     GLTarget gl(8, 6);
     SurfaceTarget software(8, 6, Size(8, 6));
     struct Case {
         const char* name;
         Renderer* renderer;
-    } cases[] = {{"gl", gl.renderer.get()}, {"software", software.renderer.get()}};
+        std::function<Color4B(int, int)> screenPixel;
+    } cases[] = {{"gl", gl.renderer.get(), [&](int x, int y) { return gl.pixel(x, y); }},
+                 {"software", software.renderer.get(), [&](int x, int y) { return software.outputPixel(x, y); }}};
     const Color4B tops[] = {kRed, kGreen, kBlue}, bottoms[] = {kWhite, kRed, kGreen};
     for (const Case& c : cases) {
         if (!c.renderer) continue;
@@ -666,10 +670,13 @@ TEST_F(PictureTest, ScreenReadsInARingHoldTheFrameOfTheirStart) {
         };
         for (int round = 0; round < 2; ++round) {
             for (int i = 0; i < 3; ++i) {
+                ring.drawInto(r.sdl(), i);
                 drawFrame(tops[(i + round) % 3], bottoms[(i + round) % 3]);
                 ASSERT_TRUE(ring.startRead(r.sdl(), i, ScreenArea{0, 0, 8, 6}));
             }
-            drawFrame(kBlack, kBlack);  // drawn over before any read is taken
+            drawFrame(kBlack, kBlue);  // on the screen, before any read is taken
+            EXPECT_EQ(c.screenPixel(3, 0), kBlack);
+            EXPECT_EQ(c.screenPixel(7, 5), kBlue);
             for (int i = 0; i < 3; ++i) {
                 ScreenReadRing::Pixels p;
                 ASSERT_TRUE(ring.map(i, p));
