@@ -6,8 +6,10 @@ Usage: web-serve.py FOLDER HOST PORT
 As a real server would:
   - every file with its right type (WebAssembly must come as
     application/wasm for the browser to compile it);
-  - compressed with gzip for a browser that takes it (not the PNG pictures,
-    which are compressed already), each file compressed once and kept;
+  - compressed for a browser that takes it (not the PNG pictures, which are
+    compressed already): with brotli where the folder holds FILE.br beside
+    FILE (scripts/web makes them where brotli does better than gzip),
+    otherwise with gzip, each file compressed once and kept;
   - files whose names carry their content's hash (NAME.HASH16.EXT) marked
     as never changing, so a browser keeps them for a year without asking;
     every other file (the page, its small scripts, the package's list, the
@@ -75,10 +77,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     return None
             except (TypeError, ValueError, OverflowError):
                 pass
-        takes_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
-        if takes_gzip and extension not in COMPRESSED_ALREADY:
-            body = self.gzipped(path, stat)
-        else:
+        takes = accepted_encodings(self.headers.get("Accept-Encoding", ""))
+        encoding = None
+        if extension not in COMPRESSED_ALREADY:
+            brotli = path + ".br"
+            # (not one older than FILE: the brotli tool keeps FILE's time, to the second)
+            if "br" in takes and os.path.isfile(brotli) and int(os.stat(brotli).st_mtime) >= int(stat.st_mtime):
+                encoding = "br"
+                with open(brotli, "rb") as f:
+                    body = f.read()
+            elif "gzip" in takes:
+                encoding = "gzip"
+                body = self.gzipped(path, stat)
+        if encoding is None:
             with open(path, "rb") as f:
                 body = f.read()
         self.send_response(200)
@@ -88,8 +99,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", IMMUTABLE if immutable else REVALIDATE)
         if extension not in COMPRESSED_ALREADY:
             self.send_header("Vary", "Accept-Encoding")
-            if takes_gzip:
-                self.send_header("Content-Encoding", "gzip")
+            if encoding:
+                self.send_header("Content-Encoding", encoding)
         self.end_headers()
         return BodyFile(body)
 
@@ -101,6 +112,24 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, format, *args):
         pass
+
+
+def accepted_encodings(header):
+    """The codings an Accept-Encoding header takes ("gzip;q=0" refuses one)."""
+    taken = set()
+    for item in header.split(","):
+        name, _, params = item.strip().partition(";")
+        q = 1.0
+        for param in params.split(";"):
+            key, _, value = param.strip().partition("=")
+            if key.strip().lower() == "q":
+                try:
+                    q = float(value)
+                except ValueError:
+                    q = 0.0
+        if name and q > 0:
+            taken.add(name.strip().lower())
+    return taken
 
 
 class BodyFile:

@@ -178,6 +178,15 @@ test('the page is served compressed; files named by their hash are kept for good
   assert.equal(part.encoding, 'gzip');
   assert.match(part.caching, /immutable/);
   assert.equal(icon.encoding, null, 'a PNG is compressed already');
+  // A browser that also takes brotli (this Chromium does: the page plays
+  // on it) gets the WebAssembly in it, in fewer bytes than gzip's.
+  const sent = await Promise.all(['br, gzip', 'br;q=0, gzip'].map(async (encodings) => {
+    const r = await fetch(url + list.wasm.url, { method: 'HEAD', headers: { 'Accept-Encoding': encodings } });
+    return { encoding: r.headers.get('content-encoding'), bytes: Number(r.headers.get('content-length')) };
+  }));
+  assert.equal(sent[0].encoding, 'br');
+  assert.equal(sent[1].encoding, 'gzip', 'br;q=0 refuses brotli');
+  assert.ok(sent[0].bytes < sent[1].bytes, `brotli ${sent[0].bytes} bytes, gzip ${sent[1].bytes}`);
 });
 
 test('the canvas has a device pixel for every device pixel of the screen', async () => {
