@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "backend/common/scratch_folder.h"
@@ -13,6 +14,7 @@
 #include "backend/desktop/run_main.h"
 #include "backend/desktop/world_start.h"
 #include "backend/desktop/session_start.h"
+#include "backend/sdl/mixer_audio_device.h"
 #include "backend/sdl/sdl_text_input.h"
 #include "backend/sdl/window_runner.h"
 
@@ -78,6 +80,7 @@ int runWindow(const RunOptions& options, const GameHooks& game) {
     windowOptions.stats = options.stats;
     windowOptions.statsLog = options.statsLog;
     DesktopServices* services = nullptr;  // made below, once the save folder is set up
+    windowOptions.makeAudioDevice = [] { return std::make_unique<backend::MixerAudioDevice>(); };
     windowOptions.escapeTaken = [&services] { return services && services->escape(); };
     windowOptions.wheelTurned = [&services](int rows) {
         if (services) services->wheel(rows);

@@ -12,7 +12,6 @@
 #include "backend/common/draw_surface.h"
 #include "backend/common/host_start.h"
 #include "backend/common/sdl_context.h"
-#include "backend/sdl/mixer_audio_device.h"
 #include "backend/sdl/pause_overlay.h"
 #include "backend/sdl/pause_rules.h"
 #include "backend/sdl/stats_overlay.h"
@@ -126,7 +125,7 @@ bool WindowRunner::launch(const std::function<engine::Application*()>& makeApp) 
     // The atlas pages decode on worker threads while the window and its
     // drawing driver load (the first frame waits for them).
     s.runner.engine().textures().decodeAtlasPagesAhead();
-    start.sound(s.options.makeAudioDevice ? s.options.makeAudioDevice() : std::make_unique<MixerAudioDevice>());
+    start.sound(s.options.makeAudioDevice());
 
     s.runner.setDrawEveryFrame(true);
     s.runner.setReadyBeforeFirstFrame(true);

@@ -70,7 +70,8 @@ public:
         // whatever the app asks for: the 2D drawing uses neither (a browser's
         // canvas at 3 device pixels a point saves about 12 MB).
         bool colorOnlySurface = false;
-        // The sound device; empty: SDL_mixer's.
+        // Makes the sound device (the desktop's plays through SDL_mixer,
+        // the page's through Web Audio; a build links only its own).
         std::function<std::unique_ptr<engine::AudioDevice>()> makeAudioDevice;
     };
 
