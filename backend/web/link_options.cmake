@@ -15,6 +15,9 @@ target_link_options(lanehop PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_lanehop_status
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   -sMINIFY_HTML=0
+  # SDL's drawing uses no WebGL extension: enabling every one the browser
+  # offers, as emscripten does by default, took a fifth of the start-up.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   --shell-file ${WEB_PAGE}/shell.html
   --pre-js ${WEB_PAGE}/files.js)
 set_property(TARGET lanehop APPEND PROPERTY LINK_DEPENDS
@@ -27,6 +30,7 @@ target_link_options(lanehop-video PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=worker
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sFORCE_FILESYSTEM=1
   -sMODULARIZE=1
   -sEXPORT_NAME=LanehopVideo
