@@ -147,23 +147,33 @@ void Api::serveSite(const httplib::Request& req, httplib::Response& res) {
     res.set_content(gzip ? file->gzipped : file->bytes, file->type.c_str());
 }
 
+bool Api::guarded(const char* name, const httplib::Request& req, httplib::Response& res,
+                  const std::function<bool()>& handler) {
+    bool answered = true;
+    try {
+        answered = handler();
+    } catch (const SqlError& e) {
+        // The database is away (restarting, a full disk): nothing was
+        // kept, and the request may be sent again.
+        res.set_header("Retry-After", "1");
+        answerError(res, 503, "the server's database is not answering: try again shortly");
+        std::fprintf(stderr, "lanehop-server: %s %s: %s\n", req.method.c_str(), name, e.what());
+    } catch (const std::exception& e) {
+        answerError(res, 500, "the server could not answer");
+        std::fprintf(stderr, "lanehop-server: %s %s: %s\n", req.method.c_str(), name, e.what());
+    }
+    if (answered && !answerIsLater()) metrics_.request(name, res.status);
+    return answered;
+}
+
 void Api::install(httplib::Server& http) {
     using Handler = void (Api::*)(const httplib::Request&, httplib::Response&);
     auto route = [this](const char* name, Handler handler) {
         return [this, name, handler](const httplib::Request& req, httplib::Response& res) {
-            try {
+            guarded(name, req, res, [&] {
                 (this->*handler)(req, res);
-            } catch (const SqlError& e) {
-                // The database is away (restarting, a full disk): nothing
-                // was kept, and the request may be sent again.
-                res.set_header("Retry-After", "1");
-                answerError(res, 503, "the server's database is not answering: try again shortly");
-                std::fprintf(stderr, "lanehop-server: %s %s: %s\n", req.method.c_str(), name, e.what());
-            } catch (const std::exception& e) {
-                answerError(res, 500, "the server could not answer");
-                std::fprintf(stderr, "lanehop-server: %s %s: %s\n", req.method.c_str(), name, e.what());
-            }
-            metrics_.request(name, res.status);
+                return true;
+            });
         };
     };
     http.Put("/api/v1/players/me", route("players_me", &Api::putName));

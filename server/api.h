@@ -7,14 +7,15 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "server/later_answer.h"
 #include "server/metrics.h"
 #include "server/rate_limiter.h"
 #include "server/request_signature.h"
@@ -39,7 +40,8 @@ public:
     ~Api();
     void install(httplib::Server& http);
 
-    // How long a ride's sender waits for its verdict before a 202.
+    // How long a ride's sender waits for its verdict before a 202 (no
+    // thread waits: the answer is made when the verdict comes).
     void setVerdictWait(double seconds) { verdictWait_ = seconds; }
     // Rides waiting to be checked (on every server) past which a new one
     // is answered 503.
@@ -48,10 +50,9 @@ public:
     void decided(const std::string& id);
 
 private:
-    // A sender waiting for its ride's verdict.
-    struct Waiter {
-        bool heard = false;
-    };
+    // A sender waiting for its ride's verdict: woken by word of it.
+    using Waiters = std::multimap<std::string, std::weak_ptr<LaterAnswer>>;
+    struct Waiting;
     // Each period's top rows, by the period's start, as last read.
     struct BoardCache {
         struct Top {
@@ -80,8 +81,16 @@ private:
     // a reason (and 422) when the token is not good.
     bool checkToken(const RideSubmission& ride, const std::string& player, int64_t now, std::string& tokenId,
                     std::string& reason, std::string& error);
-    // The check as it stands once decided, or as it was when `seconds` ran out.
-    RideCheck awaitDecision(const RideCheck& check, double seconds);
+    // The ride's answer once its check is decided, or a 202 when the wait
+    // is over; made later, with no thread waiting.
+    void answerWhenDecided(const RideCheck& check, httplib::Response& res);
+    // The check as it stands answered; false while it is pending (unless
+    // `lastTime`, a 202).
+    bool answerDecision(const RideCheck& check, httplib::Response& res, bool lastTime);
+    // A route's handler run: the database away is a 503, any other failure
+    // a 500; the answer counted unless it comes later. Whether it answered.
+    bool guarded(const char* name, const httplib::Request& req, httplib::Response& res,
+                 const std::function<bool()>& handler);
     std::string acceptedBody(const StoredRide& ride);
     // The top `limit` rows of the period's board; a null period drops the copies.
     std::vector<BoardRow> topOf(const Period* period, int limit);
@@ -96,8 +105,7 @@ private:
     int64_t queueBound_ = 64;
 
     std::mutex waitersMutex_;
-    std::condition_variable heard_;
-    std::multimap<std::string, Waiter*> waiters_;
+    Waiters waiters_;
     BoardCache boards_;
 };
 

@@ -102,54 +102,76 @@ void Api::postRide(const httplib::Request& req, httplib::Response& res) {
         fresh.replay = ride.text;
         check = store_.addCheck(fresh);
     }
-    const RideCheck decided = awaitDecision(*check, verdictWait_);
-    if (decided.state == RideCheck::State::Pending) return answerJson(res, 202, {{"id", id}, {"status", "pending"}});
-    if (decided.state == RideCheck::State::Refused)
-        return answerJson(res, 422, {{"error", decided.error}, {"reason", decided.reason}});
-    std::optional<StoredRide> kept = store_.ride(id);
+    answerWhenDecided(*check, res);
+}
+
+// Word of the decision wakes the waiting answer; its place among the
+// waiters is let go with the answer.
+struct Api::Waiting {
+    Api* api = nullptr;
+    Waiters::iterator at;
+    ~Waiting() {
+        if (!api) return;
+        std::lock_guard<std::mutex> lock(api->waitersMutex_);
+        api->waiters_.erase(at);
+    }
+};
+
+void Api::answerWhenDecided(const RideCheck& pending, httplib::Response& res) {
+    // What the answer needs of the check to look at it again (not its replay).
+    RideCheck check;
+    check.id = pending.id;
+    check.score = pending.score;
+    check.coins = pending.coins;
+    check.frames = pending.frames;
+    check.state = pending.state;
+    check.reason = pending.reason;
+    check.error = pending.error;
+    auto waiting = std::make_shared<Waiting>();
+    std::shared_ptr<LaterAnswer> later =
+        answerLater(verdictWait_, kLookAgainSeconds, [this, check, waiting](const httplib::Request& req,
+                                                                            httplib::Response& res, bool lastTime) {
+            return guarded("rides", req, res, [&] { return answerDecision(check, res, lastTime); });
+        });
+    // Not behind the front (nothing can answer later): as the check stands.
+    if (!later) return void(answerDecision(check, res, true));
+    // Registered before the first look (the attempt runs once this handler
+    // has returned), so no word of the decision is missed.
+    std::lock_guard<std::mutex> lock(waitersMutex_);
+    waiting->at = waiters_.emplace(check.id, later);
+    waiting->api = this;
+}
+
+bool Api::answerDecision(const RideCheck& check, httplib::Response& res, bool lastTime) {
+    RideCheck now = check;
+    if (std::optional<RideCheck> fresh = store_.check(check.id, check.score, check.coins, check.frames)) now = *fresh;
+    if (now.state == RideCheck::State::Pending) {
+        if (!lastTime) return false;
+        answerJson(res, 202, {{"id", check.id}, {"status", "pending"}});
+        return true;
+    }
+    if (now.state == RideCheck::State::Refused) {
+        answerJson(res, 422, {{"error", now.error}, {"reason", now.reason}});
+        return true;
+    }
+    std::optional<StoredRide> kept = store_.ride(check.id);
     if (!kept) throw SqlError("database: an accepted ride is not kept");
     res.status = 201;
     res.set_content(acceptedBody(*kept), "application/json");
-}
-
-RideCheck Api::awaitDecision(const RideCheck& check, double seconds) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    Waiter me;
-    std::unique_lock<std::mutex> lock(waitersMutex_);
-    const auto mine = waiters_.emplace(check.id, &me);
-    RideCheck now = check;
-    for (;;) {
-        // Looked at once registered, so no word of the decision is missed.
-        lock.unlock();
-        try {
-            if (std::optional<RideCheck> fresh = store_.check(check.id, check.score, check.coins, check.frames))
-                now = *fresh;
-        } catch (...) {
-            lock.lock();
-            waiters_.erase(mine);
-            throw;
-        }
-        lock.lock();
-        if (now.state != RideCheck::State::Pending || Clock::now() >= deadline) break;
-        const auto look = std::min(deadline, Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                                std::chrono::duration<double>(kLookAgainSeconds)));
-        heard_.wait_until(lock, look, [&] { return me.heard; });
-        me.heard = false;
-    }
-    waiters_.erase(mine);
-    return now;
+    return true;
 }
 
 void Api::decided(const std::string& id) {
     topOf(nullptr, 0);  // the boards' copies may be out of date
-    std::lock_guard<std::mutex> lock(waitersMutex_);
-    if (id.empty()) {
-        for (auto& [ride, waiter] : waiters_) waiter->heard = true;
-    } else {
-        for (auto [it, end] = waiters_.equal_range(id); it != end; ++it) it->second->heard = true;
+    std::vector<std::shared_ptr<LaterAnswer>> woken;
+    {
+        std::lock_guard<std::mutex> lock(waitersMutex_);
+        auto [it, end] = id.empty() ? std::make_pair(waiters_.begin(), waiters_.end()) : waiters_.equal_range(id);
+        for (; it != end; ++it)
+            if (auto later = it->second.lock()) woken.push_back(std::move(later));
     }
-    heard_.notify_all();
+    // Woken outside the lock: a waker let go here may end its answer's wait.
+    for (const auto& later : woken) later->wake();
 }
 
 void Api::rideStatus(const httplib::Request& req, httplib::Response& res) {

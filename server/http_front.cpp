@@ -1,5 +1,6 @@
-// HttpFront: the sockets' thread (accept, read, write, deadlines) and the
-// pool threads' one job (a whole request answered into memory).
+// HttpFront: the sockets' thread (accept, read, write, deadlines), the pool
+// threads' one job (a whole request answered into memory), and answers
+// made later.
 #include "server/http_front.h"
 
 #include <sys/resource.h>
@@ -18,6 +19,8 @@
 #include <optional>
 
 #include <nlohmann/json.hpp>
+
+#include "server/later_answer.h"
 
 namespace server {
 namespace {
@@ -88,12 +91,38 @@ private:
     int fd_;
 };
 
+// Whose request a pool thread answers: it makes the waker of an answer
+// asked to come later.
+class LaterHost {
+public:
+    virtual std::shared_ptr<LaterAnswer> waker() = 0;
+
+protected:
+    ~LaterHost() = default;
+};
+
+// What a pool thread's handler may ask of the front while it answers: its
+// answer later (answerLater), or, asked again, the attempt it gave.
+struct Answering {
+    LaterHost* host = nullptr;
+    std::shared_ptr<LaterAnswer> waker;
+    // Asked for in this pass:
+    bool asked = false;
+    double seconds = 0, lookAgain = 0;
+    LaterAttempt attempt;
+    // Asked again: the attempt to run instead of routing, and whether it answered.
+    const LaterAttempt* again = nullptr;
+    bool lastTime = false;
+    bool answered = false;
+};
+thread_local Answering* answering = nullptr;
+
 }  // namespace
 
-class HttpFront::Connection : public std::enable_shared_from_this<Connection> {
+class HttpFront::Connection final : public std::enable_shared_from_this<Connection>, public LaterHost {
 public:
     Connection(HttpFront& front, tcp::socket socket)
-        : front_(front), limits_(front.limits_), stream_(std::move(socket)) {
+        : front_(front), limits_(front.limits_), stream_(std::move(socket)), laterTimer_(stream_.get_executor()) {
         beast::error_code ignored;
         remote_ = addressOf(stream_.socket().remote_endpoint(ignored));
         local_ = addressOf(stream_.socket().local_endpoint(ignored));
@@ -107,7 +136,29 @@ public:
         readHeader();
     }
 
+    std::shared_ptr<LaterAnswer> waker() override { return std::make_shared<Waker>(weak_from_this()); }
+
 private:
+    class Waker : public LaterAnswer {
+    public:
+        explicit Waker(std::weak_ptr<Connection> c) : connection_(std::move(c)) {}
+        void wake() override {
+            if (auto c = connection_.lock()) c->wakeLater();
+        }
+
+    private:
+        std::weak_ptr<Connection> connection_;
+    };
+
+    // From any thread: a later answer's attempt is run again soon.
+    void wakeLater() {
+        net::post(stream_.get_executor(), [self = shared_from_this()] {
+            if (!self->attempt_) return;  // answered already (or not yet handed over)
+            if (self->attempting_) self->wokenAgain_ = true;
+            else self->laterTimer_.cancel();
+        });
+    }
+
     // Kept alive: the next request's bytes may be in already; else the
     // connection is idle until its first byte.
     void next() {
@@ -169,12 +220,17 @@ private:
         parser_.reset();
         request_ = std::move(request);
         closeAfter_ = last || ++served_ >= limits_.requestsPerConnection;
-        net::post(*front_.pool_, [self = shared_from_this()] { self->answer(); });
+        net::post(*front_.pool_, [self = shared_from_this()] { self->answer(nullptr, false); });
     }
 
-    // On a pool thread: the request answered into memory; then back on the
-    // sockets' thread.
-    void answer() {
+    // On a pool thread: the request answered into memory (or asked to be
+    // answered later); then back on the sockets' thread.
+    void answer(const LaterAttempt* again, bool lastTime) {
+        Answering here;
+        here.host = this;
+        here.again = again;
+        here.lastTime = lastTime;
+        answering = &here;
         std::string out;
         WholeRequest stream(request_, out, remote_, local_, stream_.socket().native_handle());
         bool clientCloses = false, ok = false;
@@ -183,12 +239,57 @@ private:
         } catch (...) {
             ok = false;
         }
+        answering = nullptr;
+        auto self = shared_from_this();
+        if (here.asked) {
+            // Handed over on the sockets' thread, where the waker's word is taken.
+            return net::post(stream_.get_executor(), [self, attempt = std::move(here.attempt), waker = std::move(here.waker),
+                                                      deadline = Clock::now() + seconds(here.seconds),
+                                                      look = seconds(here.lookAgain)]() mutable {
+                // Asked again, the request's headers are enough (its attempt
+                // answers before any body is read).
+                self->request_.resize(self->request_.find("\r\n\r\n") + 4);
+                self->request_.shrink_to_fit();
+                self->attempt_ = std::move(attempt);
+                self->waker_ = std::move(waker);
+                self->laterDeadline_ = deadline;
+                self->lookAgain_ = look;
+                self->attemptLater();
+            });
+        }
+        if (again && !here.answered) return net::post(stream_.get_executor(), [self] { self->notYet(); });
         out_ = std::move(out);
         closeAfter_ = closeAfter_ || clientCloses || !ok;
-        net::post(stream_.get_executor(), [self = shared_from_this()] { self->write(); });
+        net::post(stream_.get_executor(), [self] { self->write(); });
+    }
+
+    void attemptLater() {
+        if (attempting_) {
+            wokenAgain_ = true;
+            return;
+        }
+        attempting_ = true;
+        const bool lastTime = Clock::now() >= laterDeadline_;
+        net::post(*front_.pool_, [self = shared_from_this(), lastTime] { self->answer(&self->attempt_, lastTime); });
+    }
+
+    // An attempt did not answer yet: the next when woken, or in a while.
+    void notYet() {
+        attempting_ = false;
+        if (wokenAgain_) {
+            wokenAgain_ = false;
+            return attemptLater();
+        }
+        laterTimer_.expires_at(std::min(laterDeadline_, Clock::now() + lookAgain_));
+        laterTimer_.async_wait([self = shared_from_this()](beast::error_code) { self->attemptLater(); });
     }
 
     void write() {
+        if (attempt_) {
+            attempt_ = nullptr;  // answered: what it held is let go
+            waker_.reset();
+            attempting_ = false;
+        }
         request_.clear();
         stream_.expires_after(seconds(limits_.answerSeconds));
         net::async_write(stream_, net::buffer(out_), [self = shared_from_this()](beast::error_code e, size_t) {
@@ -234,12 +335,38 @@ private:
     std::string request_, out_;
     size_t served_ = 0;
     bool closeAfter_ = false;
+    // An answer made later: its attempt, its waker, when it must answer.
+    LaterAttempt attempt_;
+    std::shared_ptr<LaterAnswer> waker_;
+    Clock::time_point laterDeadline_;
+    Clock::duration lookAgain_{};
+    net::steady_timer laterTimer_;
+    bool attempting_ = false, wokenAgain_ = false;
 };
+
+std::shared_ptr<LaterAnswer> answerLater(double seconds, double lookAgainSeconds, LaterAttempt attempt) {
+    if (!answering || answering->again) return nullptr;
+    answering->asked = true;
+    answering->seconds = seconds;
+    answering->lookAgain = lookAgainSeconds;
+    answering->attempt = std::move(attempt);
+    answering->waker = answering->host->waker();
+    return answering->waker;
+}
+
+bool answerIsLater() { return answering && answering->asked; }
 
 HttpFront::HttpFront(FrontLimits limits) : limits_(limits) {
     set_payload_max_length(limits_.framing.bodyBytes);
     set_keep_alive_timeout(time_t(std::ceil(limits_.idleSeconds)));
     set_keep_alive_max_count(limits_.requestsPerConnection);
+    // A request whose answer was asked to come later, asked again: its
+    // attempt answers instead of its route.
+    set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!answering || !answering->again) return HandlerResponse::Unhandled;
+        answering->answered = (*answering->again)(req, res, answering->lastTime);
+        return HandlerResponse::Handled;
+    });
 }
 
 HttpFront::~HttpFront() = default;

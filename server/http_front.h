@@ -6,7 +6,7 @@
 // socket asynchronously: Beast's parser reads a request whole (bounded,
 // see request_framing.h), a pool thread has cpp-httplib answer it into
 // memory, and the socket's thread writes the answer out. No pool thread
-// ever waits on a client.
+// ever waits on a client, nor on a ride's verdict (later_answer.h).
 // Deadlines are kept at the sockets:
 //   a request     whole (headers and body) within `requestSeconds` of its
 //                 first byte (of the connection's start, for the first);
