@@ -168,7 +168,7 @@ private:
         }
         stream_.expires_after(seconds(limits_.idleSeconds));
         stream_.async_read_some(buffer_.prepare(16384), [self = shared_from_this()](beast::error_code e, size_t n) {
-            if (e) return;
+            if (e) return self->ended(e, "idle_timeout");
             self->buffer_.commit(n);
             self->stream_.expires_after(seconds(self->limits_.requestSeconds));
             self->readHeader();
@@ -186,13 +186,16 @@ private:
     void headerRead(beast::error_code e) {
         if (e) return failed(e);
         if (const Refusal refusal = refusalOfHeaders(*parser_); refusal.status) return refuse(refusal);
-        if (bodyTooLarge(*parser_, limits_.framing)) return handOn(requestBytes(parser_->get(), false), true);
+        if (bodyTooLarge(*parser_, limits_.framing)) {
+            front_.metrics_.frontRefused("body_too_large");
+            return handOn(requestBytes(parser_->get(), false), true);
+        }
         if (parser_->is_done()) return handOn(requestBytes(parser_->get(), true), false);
         if (expectsContinue(*parser_) && buffer_.size() < parser_->content_length().value_or(0)) {
             static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
             return net::async_write(stream_, net::buffer(kContinue, sizeof kContinue - 1),
                                     [self = shared_from_this()](beast::error_code e, size_t) {
-                                        if (e) return;
+                                        if (e) return self->ended(e, "request_timeout");
                                         self->readBody();
                                     });
         }
@@ -212,8 +215,13 @@ private:
         static const auto& parsing = beast::error_code(http::error::bad_method).category();
         if (e == beast::error::timeout || e == http::error::end_of_stream || e == http::error::partial_message ||
             e.category() != parsing)
-            return;  // the connection ends (its socket closes with the last handler)
+            return ended(e, "request_timeout");
         refuse(refusalOf(e));
+    }
+
+    // The connection ends here (its socket closes with the last handler).
+    void ended(beast::error_code e, const char* timeoutReason) {
+        if (e == beast::error::timeout) front_.metrics_.frontClosed(timeoutReason);
     }
 
     void handOn(std::string request, bool last) {
@@ -293,7 +301,7 @@ private:
         request_.clear();
         stream_.expires_after(seconds(limits_.answerSeconds));
         net::async_write(stream_, net::buffer(out_), [self = shared_from_this()](beast::error_code e, size_t) {
-            if (e) return;
+            if (e) return self->ended(e, "answer_timeout");
             std::string().swap(self->out_);  // an idle connection keeps no answer's memory
             if (self->closeAfter_) return self->linger();
             self->next();
@@ -301,6 +309,7 @@ private:
     }
 
     void refuse(const Refusal& refusal) {
+        front_.metrics_.frontRefused(refusal.reason);
         parser_.reset();
         const std::string body = nlohmann::json{{"error", refusal.error}}.dump();
         out_ = "HTTP/1.1 " + std::to_string(refusal.status) + " " + reasonPhrase(refusal.status) +
@@ -356,7 +365,7 @@ std::shared_ptr<LaterAnswer> answerLater(double seconds, double lookAgainSeconds
 
 bool answerIsLater() { return answering && answering->asked; }
 
-HttpFront::HttpFront(FrontLimits limits) : limits_(limits) {
+HttpFront::HttpFront(FrontLimits limits, Metrics& metrics) : limits_(limits), metrics_(metrics) {
     set_payload_max_length(limits_.framing.bodyBytes);
     set_keep_alive_timeout(time_t(std::ceil(limits_.idleSeconds)));
     set_keep_alive_max_count(limits_.requestsPerConnection);
@@ -421,7 +430,9 @@ void HttpFront::accept() {
             });
             return;
         }
-        if (open_ < limits_.connections) {
+        if (open_ >= limits_.connections) {
+            metrics_.frontClosed("too_many_connections");
+        } else {
             ++open_;
             std::make_shared<Connection>(*this, std::move(socket))->start();
         }

@@ -12,6 +12,7 @@
 //                 first byte (of the connection's start, for the first);
 //   an idle       kept-alive connection closed after `idleSeconds`;
 //   an answer     sent within `answerSeconds`, else the connection closed.
+// What the front refuses or closes itself is counted in the Metrics.
 #pragma once
 
 #include <httplib.h>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "server/metrics.h"
 #include "server/request_framing.h"
 
 namespace server {
@@ -41,7 +43,7 @@ struct FrontLimits {
 
 class HttpFront : public httplib::Server {
 public:
-    explicit HttpFront(FrontLimits limits);
+    HttpFront(FrontLimits limits, Metrics& metrics);
     ~HttpFront() override;
     HttpFront(const HttpFront&) = delete;
     HttpFront& operator=(const HttpFront&) = delete;
@@ -59,6 +61,7 @@ private:
     void accept();
 
     FrontLimits limits_;
+    Metrics& metrics_;
     std::atomic<size_t> open_{0};  // connections; before io_, whose handlers hold them
     boost::asio::io_context io_{1};
     boost::asio::ip::tcp::acceptor acceptor_{io_};

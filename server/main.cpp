@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     limits.requestSeconds = options.requestSeconds;
     limits.idleSeconds = options.idleSeconds;
     limits.threads = std::max<size_t>(32, size_t(workers) * 8);
-    server::HttpFront http(limits);
+    server::HttpFront http(limits, metrics);
     api.install(http);
 
     const int port = http.listenOn(options.host, options.port, error);

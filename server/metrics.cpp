@@ -40,6 +40,16 @@ void Metrics::refused(const std::string& reason) {
     ++refused_[reason];
 }
 
+void Metrics::frontRefused(const std::string& reason) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++frontRefused_[reason];
+}
+
+void Metrics::frontClosed(const std::string& reason) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++frontClosed_[reason];
+}
+
 std::string Metrics::text(size_t queueLength) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string out;
@@ -65,6 +75,14 @@ std::string Metrics::text(size_t queueLength) {
     out += "# TYPE lanehop_rides_refused_total counter\n";
     for (const auto& [reason, count] : refused_)
         out += "lanehop_rides_refused_total{reason=\"" + reason + "\"} " + std::to_string(count) + "\n";
+    out += "# HELP lanehop_front_refused_total Requests the HTTP front refused itself, by reason.\n";
+    out += "# TYPE lanehop_front_refused_total counter\n";
+    for (const auto& [reason, count] : frontRefused_)
+        out += "lanehop_front_refused_total{reason=\"" + reason + "\"} " + std::to_string(count) + "\n";
+    out += "# HELP lanehop_front_closed_total Connections the HTTP front closed, by reason.\n";
+    out += "# TYPE lanehop_front_closed_total counter\n";
+    for (const auto& [reason, count] : frontClosed_)
+        out += "lanehop_front_closed_total{reason=\"" + reason + "\"} " + std::to_string(count) + "\n";
     return out;
 }
 

@@ -1,6 +1,7 @@
 // Metrics: the server's counters, shown in Prometheus' text format at
 // /metrics: requests by route and status, the verify queue's length, the
-// verify time as a histogram, rides accepted and refused by reason.
+// verify time as a histogram, rides accepted and refused by reason, and
+// what the HTTP front refused or closed itself, by reason.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +19,17 @@ public:
     void verified(double seconds);
     void accepted();
     void refused(const std::string& reason);
+    // A request the front answered itself (431, 411, 400, 413) and closed.
+    void frontRefused(const std::string& reason);
+    // A connection the front closed: a deadline passed, or too many open.
+    void frontClosed(const std::string& reason);
     // The text of /metrics; `queueLength` is read as it is written.
     std::string text(size_t queueLength);
 
 private:
     std::mutex mutex_;
     std::map<std::pair<std::string, int>, uint64_t> requests_;
-    std::map<std::string, uint64_t> refused_;
+    std::map<std::string, uint64_t> refused_, frontRefused_, frontClosed_;
     uint64_t accepted_ = 0;
     static constexpr int kBuckets = 10;
     uint64_t buckets_[kBuckets] = {};

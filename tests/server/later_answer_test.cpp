@@ -22,7 +22,7 @@ namespace {
 // A front of two pool threads on a free port, serving until the end.
 class TwoThreadFront {
 public:
-    explicit TwoThreadFront(const std::function<void(httplib::Server&)>& routes) : front_(limits()) {
+    explicit TwoThreadFront(const std::function<void(httplib::Server&)>& routes) : front_(limits(), metrics_) {
         routes(front_);
         std::string error;
         port_ = front_.listenOn("127.0.0.1", 0, error);
@@ -45,6 +45,7 @@ private:
         l.threads = 2;
         return l;
     }
+    server::Metrics metrics_;
     server::HttpFront front_;
     int port_ = -1;
     std::thread serving_;

@@ -1,7 +1,8 @@
 // The server's sockets: clients that send slowly, or nothing, or go idle
 // hold no thread and are hung up on; what a client sends in one piece
 // (requests back to back, a body after "100 Continue", a request and then
-// its end) is answered as any other.
+// its end) is answered as any other; what the sockets refuse or close is
+// counted in /metrics.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -38,6 +39,16 @@ void sendAll(int fd, const std::string& bytes) {
 
 // Whether the server has closed the connection: a read sees its end (or a
 // reset). Bytes it sent first are read past.
+// The count of one of the front's refusals or closings in /metrics (0 when
+// it has none).
+long frontCount(ServerProcess& server, const std::string& family, const std::string& reason) {
+    auto metrics = server.client().Get("/metrics");
+    if (!metrics) return -1;
+    const std::string line = "lanehop_front_" + family + "_total{reason=\"" + reason + "\"} ";
+    const size_t at = metrics->body.find(line);
+    return at == std::string::npos ? 0 : std::stol(metrics->body.substr(at + line.size()));
+}
+
 bool closedByServer(int fd) {
     char buffer[4096];
     for (;;) {
@@ -94,6 +105,7 @@ TEST(ServerConnections, ManySlowClientsHoldNoThreadAndAreHungUpOn) {
     auto health = honest.Get("/healthz");
     Player player;
     auto named = player.put(honest, "/api/v1/players/me", R"({"name":"Honest"})");
+    honest.stop();  // its kept-alive connection is not one of the idle ones counted below
     dripper.join();
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
@@ -111,6 +123,10 @@ TEST(ServerConnections, ManySlowClientsHoldNoThreadAndAreHungUpOn) {
             EXPECT_LT(s.sent, request.size());
         }
     }
+    // Each closed for its own deadline: the silent and the dripping ones
+    // for their request's, the idle ones for theirs.
+    EXPECT_EQ(frontCount(server, "closed", "request_timeout"), 90);
+    EXPECT_EQ(frontCount(server, "closed", "idle_timeout"), 30);
 }
 
 TEST(ServerConnections, RequestsInOnePieceBackToBackAfterContinueOrBeforeTheEnd) {
@@ -192,6 +208,10 @@ TEST(ServerConnections, RequestsTheSocketsCannotFrameAreRefusedAtOnce) {
         EXPECT_EQ(answer.rfind(c.status, 0), 0u) << answer;
         EXPECT_NE(answer.find("\"error\""), std::string::npos) << answer;
         close(fd);
+    }
+    for (const char* reason : {"chunked_body", "bad_request", "headers_too_large", "body_too_large"}) {
+        SCOPED_TRACE(reason);
+        EXPECT_EQ(frontCount(server, "refused", reason), 1);
     }
 }
 
