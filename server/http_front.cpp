@@ -1,4 +1,4 @@
-// HttpFront: the sockets' thread (accept, read, write, deadlines), the pool
+// HttpFront: the sockets' threads (accept, read, write, deadlines), the pool
 // threads' one job (a whole request answered into memory), and answers
 // made later.
 #include "server/http_front.h"
@@ -7,6 +7,7 @@
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -17,6 +18,8 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -232,7 +235,7 @@ private:
     }
 
     // On a pool thread: the request answered into memory (or asked to be
-    // answered later); then back on the sockets' thread.
+    // answered later); then back on the connection's strand.
     void answer(const LaterAttempt* again, bool lastTime) {
         Answering here;
         here.host = this;
@@ -250,7 +253,7 @@ private:
         answering = nullptr;
         auto self = shared_from_this();
         if (here.asked) {
-            // Handed over on the sockets' thread, where the waker's word is taken.
+            // Handed over on the connection's strand, where the waker's word is taken.
             return net::post(stream_.get_executor(), [self, attempt = std::move(here.attempt), waker = std::move(here.waker),
                                                       deadline = Clock::now() + seconds(here.seconds),
                                                       look = seconds(here.lookAgain)]() mutable {
@@ -419,7 +422,9 @@ int HttpFront::listenOn(const std::string& host, int port, std::string& error) {
 }
 
 void HttpFront::accept() {
-    acceptor_.async_accept(io_, [this](beast::error_code e, tcp::socket socket) {
+    // Each connection's handlers run one at a time (its strand), on any of
+    // the sockets' threads.
+    acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code e, tcp::socket socket) {
         if (e == net::error::operation_aborted || !acceptor_.is_open()) return;
         if (e) {
             // Out of files: accepting waits a little, rather than being
@@ -445,7 +450,10 @@ void HttpFront::stop() { io_.stop(); }
 void HttpFront::run() {
     pool_ = std::make_unique<net::thread_pool>(limits_.threads);
     accept();
+    std::vector<std::thread> more;
+    for (size_t i = 1; i < limits_.socketThreads; ++i) more.emplace_back([this] { io_.run(); });
     io_.run();
+    for (std::thread& t : more) t.join();
     // The answers being made are finished (and dropped): then every socket
     // closes with the handlers that hold it.
     pool_->join();

@@ -2,11 +2,12 @@
 // parses, routes, answers and compresses; its own connection handling (a
 // thread per connection, blocked on every read and write with a timeout
 // only between two bytes) is not used, since a client sending a byte every
-// few seconds would hold a thread for ever. Instead one thread runs every
-// socket asynchronously: Beast's parser reads a request whole (bounded,
-// see request_framing.h), a pool thread has cpp-httplib answer it into
-// memory, and the socket's thread writes the answer out. No pool thread
-// ever waits on a client, nor on a ride's verdict (later_answer.h).
+// few seconds would hold a thread for ever. Instead two threads run every
+// socket asynchronously (each connection on one of them at a time, its
+// strand): Beast's parser reads a request whole (bounded, see
+// request_framing.h), a pool thread has cpp-httplib answer it into memory,
+// and the connection's strand writes the answer out. No pool thread ever
+// waits on a client, nor on a ride's verdict (later_answer.h).
 // Deadlines are kept at the sockets:
 //   a request     whole (headers and body) within `requestSeconds` of its
 //                 first byte (of the connection's start, for the first);
@@ -38,6 +39,7 @@ struct FrontLimits {
     size_t connections = 10000;  // past this, new ones are closed at once
     size_t requestsPerConnection = 1000;
     size_t threads = 32;         // the pool that answers whole requests
+    size_t socketThreads = 2;    // those that run the sockets (each connection on one at a time)
     FramingLimits framing;
 };
 
@@ -63,7 +65,7 @@ private:
     FrontLimits limits_;
     Metrics& metrics_;
     std::atomic<size_t> open_{0};  // connections; before io_, whose handlers hold them
-    boost::asio::io_context io_{1};
+    boost::asio::io_context io_;
     boost::asio::ip::tcp::acceptor acceptor_{io_};
     boost::asio::steady_timer acceptPause_{io_};  // out of files: accepting again shortly
     std::unique_ptr<boost::asio::thread_pool> pool_;
