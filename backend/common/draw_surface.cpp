@@ -4,13 +4,38 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "backend/common/sdl_context.h"
 #include "engine/base/log.h"
+#include "engine/render/draw_log.h"
 #include "engine/render/renderer.h"
 #include "engine/runner/director.h"
 
 namespace backend {
+namespace {
+
+// The draw log LANEHOP_DRAW_LOG asks for, opened; null when none is asked
+// for, or it cannot be had (one line says why).
+std::unique_ptr<engine::DrawLog> drawLogAskedFor() {
+    const char* asked = std::getenv("LANEHOP_DRAW_LOG");
+    if (!asked || !asked[0]) return nullptr;
+    uint64_t first = 0, count = 0;
+    std::string folder, error;
+    if (!engine::DrawLog::parse(asked, first, count, folder)) {
+        engine::logError("render", "LANEHOP_DRAW_LOG=%s: expected FIRST:COUNT:FOLDER; no draw log", asked);
+        return nullptr;
+    }
+    auto log = std::make_unique<engine::DrawLog>(folder, first, count);
+    if (log->open(error)) return log;
+    engine::logError("render", "no draw log: %s", error.c_str());
+    return nullptr;
+}
+
+}  // namespace
+
+DrawSurface::DrawSurface(engine::Director& director) : director_(director) {}
 
 DrawSurface::~DrawSurface() { destroy(); }
 
@@ -56,6 +81,10 @@ bool DrawSurface::makeOnWindow(SDL_Window* window, engine::Size design, std::str
 void DrawSurface::adopt(SDL_Renderer* sdl, engine::Size design) {
     sdl_ = sdl;
     renderer_ = std::make_unique<engine::Renderer>(sdl_, design);
+    if (!drawLog_) drawLog_ = drawLogAskedFor();
+    renderer_->setDrawLog(drawLog_.get());
+    const char* everyQuad = std::getenv("LANEHOP_DRAW_EVERY_QUAD");
+    if (everyQuad && std::strcmp(everyQuad, "1") == 0) renderer_->setSkipsCovered(false);
     director_.setRenderer(renderer_.get());
 }
 

@@ -2,6 +2,11 @@
 // window, or headless on a hidden offscreen window, else on a plain surface
 // with SDL's software renderer when no GL can be had -- and the engine's
 // Renderer over it, handed to the director for as long as the surface lives.
+//
+// For the benchmarks and the tests of the look: LANEHOP_DRAW_LOG=
+// FIRST:COUNT:FOLDER records the quads of those frames (see
+// engine/render/draw_log.h); LANEHOP_DRAW_EVERY_QUAD=1 draws every quad
+// whole, also what covers hide (see engine/render/renderer.h).
 #pragma once
 
 #include <memory>
@@ -15,6 +20,7 @@ struct SDL_Window;
 
 namespace engine {
 class Director;
+class DrawLog;
 class Renderer;
 }
 
@@ -22,7 +28,7 @@ namespace backend {
 
 class DrawSurface {
 public:
-    explicit DrawSurface(engine::Director& director) : director_(director) {}
+    explicit DrawSurface(engine::Director& director);
     ~DrawSurface();  // destroy()
     DrawSurface(const DrawSurface&) = delete;
     DrawSurface& operator=(const DrawSurface&) = delete;
@@ -49,6 +55,7 @@ private:
     SDL_Surface* surface_ = nullptr;   // the software renderer's target
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<engine::DrawLog> drawLog_;
 };
 
 }  // namespace backend

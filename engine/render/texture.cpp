@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 Texture* liveTextures = nullptr;  // head of the list of every live texture
+uint64_t lastSerial = 0;
 
 // Whether every pixel of a rectangle of an RGBA32 surface has alpha 255.
 bool allOpaque(const SDL_Surface* rgba, int left, int top, int width, int height) {
@@ -37,7 +38,52 @@ SDL_Surface* toRGBA(SDL_Surface* surface, const std::string& key) {
 }
 
 
+// The smallest side of an opaque rectangle worth knowing (smaller ones hide
+// too little to pay for the look).
+constexpr int kLeastInsideSide = 32;
+
+// The largest rectangle of opaque pixels in a rectangle of an RGBA32
+// surface (relative to it): row by row, the height of the opaque run above
+// each column, and the largest rectangle under that skyline (a stack).
+Rect largestOpaqueRectangle(const SDL_Surface* rgba, int left, int top, int width, int height) {
+    std::vector<int> runs(size_t(width) + 1, 0);  // the last column stays 0: it empties the stack
+    std::vector<int> stack;
+    stack.reserve(size_t(width) + 1);
+    int bestArea = 0;
+    Rect best;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(top + y) * rgba->pitch;
+        for (int x = 0; x < width; ++x) runs[x] = row[(left + x) * 4 + 3] == 255 ? runs[x] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= width; ++x) {
+            while (!stack.empty() && runs[stack.back()] >= runs[x]) {
+                const int h = runs[stack.back()];
+                stack.pop_back();
+                const int from = stack.empty() ? 0 : stack.back() + 1;
+                const int w = x - from;
+                if (w >= kLeastInsideSide && h >= kLeastInsideSide && w * h > bestArea) {
+                    bestArea = w * h;
+                    best = Rect(float(from), float(y + 1 - h), float(w), float(h));
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    return best;
+}
+
 }  // namespace
+
+Texture::Opacity Texture::findOpacity(const SDL_Surface* rgba, const Rect& rect) {
+    Opacity found;
+    const int x = int(rect.minX()), y = int(rect.minY()), w = int(rect.size.width), h = int(rect.size.height);
+    if (!rgba || rgba->format->format != SDL_PIXELFORMAT_RGBA32 || x < 0 || y < 0 || w <= 0 || h <= 0 ||
+        x + w > rgba->w || y + h > rgba->h)
+        return found;
+    found.whole = allOpaque(rgba, x, y, w, h);
+    found.inside = found.whole ? Rect(0, 0, float(w), float(h)) : largestOpaqueRectangle(rgba, x, y, w, h);
+    return found;
+}
 
 bool Texture::isAreaOpaque(const SDL_Surface* rgba, const Rect& rect) {
     const int x = int(rect.minX()), y = int(rect.minY()), w = int(rect.size.width), h = int(rect.size.height);
@@ -60,6 +106,7 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
     texture->key_ = key;
     texture->placeholder_ = placeholder;
     texture->opaque_ = knownOpaque ? *knownOpaque : allOpaque(rgba, 0, 0, rgba->w, rgba->h);
+    if (texture->opaque_) texture->inside_ = Rect(0, 0, float(rgba->w), float(rgba->h));
     texture->link();
     return texture;
 }
@@ -74,7 +121,7 @@ void Texture::setPointSize(Size points) {
     points_ = Size(std::max(1.0f, points.width), std::max(1.0f, points.height));
 }
 
-Texture* Texture::createRegion(Texture* page, const Rect& rect, const std::string& key, std::optional<bool> knownOpaque) {
+Texture* Texture::createRegion(Texture* page, const Rect& rect, const std::string& key, std::optional<Opacity> known) {
     if (!page || page->page_) return nullptr;
     const int x = int(rect.minX()), y = int(rect.minY()), w = int(rect.size.width), h = int(rect.size.height);
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > page->width_ || y + h > page->height_) return nullptr;
@@ -87,12 +134,15 @@ Texture* Texture::createRegion(Texture* page, const Rect& rect, const std::strin
     if (page->scale_ != 1) texture->setPixelsPerPoint(page->scale_);
     texture->key_ = key;
     texture->smooth_ = page->smooth_;
-    texture->opaque_ = knownOpaque ? *knownOpaque : page->surface_ && allOpaque(page->surface_, x, y, w, h);
+    const Opacity opacity = known ? *known : findOpacity(page->surface_, rect);
+    texture->opaque_ = opacity.whole;
+    texture->inside_ = opacity.inside;
     texture->link();
     return texture;
 }
 
 void Texture::link() {
+    serial_ = ++lastSerial;
     next_ = liveTextures;
     if (liveTextures) liveTextures->prev_ = this;
     liveTextures = this;
@@ -150,12 +200,24 @@ bool Texture::readSourceAgain() {
     return true;
 }
 
+bool Texture::copyPixels(std::vector<uint8_t>& rgba) const {
+    if (!surface_) return false;
+    const size_t rowBytes = size_t(width_) * 4;
+    rgba.resize(rowBytes * size_t(height_));
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(&rgba[y * rowBytes], static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * surface_->pitch,
+                    rowBytes);
+    return true;
+}
+
 bool Texture::replacePixels(const uint8_t* rgba, int width, int height) {
     if (page_ || !sourceFile_.empty() || !surface_ || placeholder_ || width != width_ || height != height_) return false;
     const size_t rowBytes = size_t(width) * 4;
     for (int y = 0; y < height; ++y)
         std::memcpy(static_cast<uint8_t*>(surface_->pixels) + size_t(y) * surface_->pitch, rgba + y * rowBytes, rowBytes);
     opaque_ = allOpaque(surface_, 0, 0, width, height);
+    inside_ = opaque_ ? Rect(0, 0, float(width), float(height)) : Rect();
+    serial_ = ++lastSerial;
     if (gpu_ && SDL_UpdateTexture(gpu_, nullptr, surface_->pixels, surface_->pitch) != 0) dropGPUCopy();  // made again when drawn
     return true;
 }

@@ -145,8 +145,9 @@ Texture* loadTexture(const std::string& path, std::string& why) { return picture
 }  // namespace
 
 // Decoding ahead: one SDL thread a page, all at once. The thread also finds
-// which of the page's pictures are wholly opaque (a look at every pixel of
-// 16 MiB, a few milliseconds the main thread would spend at start-up).
+// which of the page's pictures are wholly opaque, and the largest opaque
+// rectangle of the others (a look at every pixel of 16 MiB, milliseconds
+// the main thread would spend at start-up).
 struct TextureCache::DecodeAhead {
     std::string path;
     SDL_Thread* thread = nullptr;
@@ -155,7 +156,7 @@ struct TextureCache::DecodeAhead {
     std::atomic<bool> done{false};
     struct Area {
         Rect rect;
-        bool opaque = false;
+        Texture::Opacity opacity;
     };
     std::vector<Area> pictures;  // the page's pictures, in the index's order
     bool pageOpaque = false;
@@ -165,7 +166,7 @@ struct TextureCache::DecodeAhead {
         d->surface = decodePicture(d->path, d->why);
         if (d->surface && d->surface->format->format == SDL_PIXELFORMAT_RGBA32) {
             d->pageOpaque = Texture::isAreaOpaque(d->surface, Rect(0, 0, float(d->surface->w), float(d->surface->h)));
-            for (Area& picture : d->pictures) picture.opaque = Texture::isAreaOpaque(d->surface, picture.rect);
+            for (Area& picture : d->pictures) picture.opacity = Texture::findOpacity(d->surface, picture.rect);
         } else {
             d->pictures.clear();  // looked up on the main thread, after the conversion
         }
@@ -174,9 +175,9 @@ struct TextureCache::DecodeAhead {
     }
     // What the thread found of the picture at `rect`, the index's entry
     // `index` of the page (nothing when the index has changed since).
-    std::optional<bool> opaqueAt(size_t index, const Rect& rect) const {
+    std::optional<Texture::Opacity> opacityAt(size_t index, const Rect& rect) const {
         if (index >= pictures.size() || !(pictures[index].rect == rect)) return std::nullopt;
-        return pictures[index].opaque;
+        return pictures[index].opacity;
     }
     // Waits for the decode; the surface becomes the caller's.
     SDL_Surface* take() {
@@ -307,7 +308,7 @@ void TextureCache::decodeAtlasPagesAhead() {
         if (textures_.count(path) || decodingAhead_.count(path)) continue;
         auto decode = std::make_unique<DecodeAhead>();
         decode->path = path;
-        for (const AtlasIndex::Entry* on : atlas_.entriesOn(page)) decode->pictures.push_back({on->rect, false});
+        for (const AtlasIndex::Entry* on : atlas_.entriesOn(page)) decode->pictures.push_back({on->rect, {}});
         decode->thread = SDL_CreateThread(&DecodeAhead::run, "page decode", decode.get());
         if (decode->thread) decodingAhead_.emplace(path, std::move(decode));
     }
@@ -368,7 +369,7 @@ void TextureCache::adoptDecodedPages(bool wait) {
         size_t index = 0;
         for (const AtlasIndex::Entry* on : atlas_.entriesOn(path.substr(package.size()))) {
             const std::string picture = package + on->picture;
-            Texture* region = Texture::createRegion(page, on->rect, picture, decode->opaqueAt(index++, on->rect));
+            Texture* region = Texture::createRegion(page, on->rect, picture, decode->opacityAt(index++, on->rect));
             if (!region) continue;
             regions_[picture] = region;
             auto own = textures_.find(picture);

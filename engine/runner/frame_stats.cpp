@@ -66,16 +66,16 @@ void FrameStats::closeLog() {
 
 const char* FrameStats::logHeader() {
     return "# frame frame_ms worst_ms work_ms drawn draw_calls quads culled covered blended_screens "
-           "opaque_screens resident_mib";
+           "opaque_screens resident_mib cut";
 }
 
 std::string FrameStats::logLine(const FrameRecord& r) {
     const RenderStats& s = r.render;
     double opaqueScreens = s.screenPixels > 0 ? s.pixelsOpaque / s.screenPixels : 0;
     char line[256];
-    std::snprintf(line, sizeof line, "%llu %.3f %.3f %.3f %d %d %d %d %d %.3f %.3f %.1f",
+    std::snprintf(line, sizeof line, "%llu %.3f %.3f %.3f %d %d %d %d %d %.3f %.3f %.1f %d",
                   (unsigned long long)r.frame, r.frameMs, r.worstMs, r.workMs, r.drawn ? 1 : 0, s.drawCalls, s.quads,
-                  s.culled, s.covered, s.blendedScreens(), opaqueScreens, r.residentMiB);
+                  s.culled, s.covered, s.blendedScreens(), opaqueScreens, r.residentMiB, s.cut);
     return line;
 }
 

@@ -594,6 +594,113 @@ TEST_F(PictureTest, ChangingATexturesSamplingBetweenFramesLeavesTheNextFrameAsIt
     }
 }
 
+// An RGBA32 picture: every pixel `inside` the colour of its place (red
+// across, green down), opaque; the rest clear.
+SDL_Surface* framedPicture(int w, int h, const SDL_Rect& inside) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool in = x >= inside.x && x < inside.x + inside.w && y >= inside.y && y < inside.y + inside.h;
+            uint8_t* q = static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch + size_t(x) * 4;
+            q[0] = uint8_t(x * 255 / w), q[1] = uint8_t(y * 255 / h), q[2] = 128, q[3] = in ? 255 : 0;
+        }
+    return s;
+}
+
+// A picture's opacity: wholly opaque, or the largest rectangle of opaque
+// pixels in it when both its sides are 32 pixels or more.
+TEST(OpacityTest, APictureKnowsItsLargestOpaqueRectangle) {
+    const struct {
+        const char* what;
+        int w, h;
+        std::vector<SDL_Rect> opaque;  // filled in turn
+        bool whole;
+        Rect inside;
+    } cases[] = {
+        {"wholly opaque", 40, 40, {{0, 0, 40, 40}}, true, Rect(0, 0, 40, 40)},
+        {"a clear frame round it", 64, 48, {{4, 6, 50, 40}}, false, Rect(4, 6, 50, 40)},
+        {"a cross: its longer bar", 100, 100, {{0, 40, 100, 34}, {40, 0, 34, 100}}, false, Rect(0, 40, 100, 34)},
+        {"an L: the bigger rectangle", 80, 80, {{0, 0, 36, 80}, {0, 40, 80, 40}}, false, Rect(0, 40, 80, 40)},
+        {"too thin to count", 100, 100, {{10, 10, 80, 31}}, false, Rect()},
+        {"wholly clear", 64, 64, {}, false, Rect()},
+    };
+    for (const auto& c : cases) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 0));
+        for (const SDL_Rect& r : c.opaque) SDL_FillRect(s, &r, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+        // The rectangle asked about lies anywhere on the surface (a page).
+        SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, c.w + 8, c.h + 8, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(page, nullptr, SDL_MapRGBA(page->format, 0, 0, 0, 255));
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        SDL_Rect at{8, 8, c.w, c.h};
+        SDL_BlitSurface(s, nullptr, page, &at);
+        const Texture::Opacity found = Texture::findOpacity(page, Rect(8, 8, float(c.w), float(c.h)));
+        EXPECT_EQ(found.whole, c.whole) << c.what;
+        EXPECT_EQ(found.inside, c.inside) << c.what;
+        SDL_FreeSurface(s);
+        SDL_FreeSurface(page);
+    }
+}
+
+// Quads partly under covers drawn later are cut to what shows of them: a
+// smooth background under a turned opaque street and an untinted picture
+// whose middle is opaque (a tinted one hides nothing). The frame is the
+// same picture as when every quad is drawn whole, fewer pixels drawn (and
+// no part lost: SDL draws nothing of a call with a texture corner a hair
+// outside 0..1).
+TEST_F(PictureTest, CuttingWhatCoversHideLeavesThePictureAsItWas) {
+    constexpr int kSide = 256;
+    GLTarget target(kSide, kSide);
+    if (!target.renderer) GTEST_SKIP() << "no GL renderer here";
+    RefPtr<Texture> sky(Texture::createWithSurface(framedPicture(64, 64, {0, 0, 64, 64}), "sky"));
+    sky->setSmooth(true);
+    // A page: the framed picture at its top-left, the rest clear.
+    RefPtr<Texture> page(Texture::createWithSurface(framedPicture(128, 128, {6, 5, 52, 50}), "page"));
+    page->setSmooth(true);
+    RefPtr<Texture> house(Texture::createRegion(page.get(), Rect(0, 0, 64, 64), "house"));
+    ASSERT_FALSE(house->isOpaque());
+    ASSERT_EQ(house->opaqueInside(), Rect(6, 5, 52, 50));
+    Renderer& r = *target.renderer;
+    float skyTurn = 3;
+    auto frame = [&](bool skips, std::vector<uint8_t>& pixels) {
+        r.setSkipsCovered(skips);
+        r.beginFrame();
+        r.drawTexturedQuad(sky.get(), Rect(0, 0, 64, 64), false, false, turned(skyTurn, -7.3f, -9.1f), Size(275, 275),
+                           kWhite);
+        r.drawColorQuad(turned(20, 0, 100), Size(400, 60), Color4B(90, 90, 110, 255));
+        r.drawTexturedQuad(house.get(), Rect(0, 0, 64, 64), false, false, turned(-12, 30, 110), Size(150, 140), kWhite);
+        r.drawTexturedQuad(house.get(), Rect(0, 0, 64, 64), true, false, turned(8, 150, 20), Size(100, 100),
+                           Color4B(255, 255, 255, 200));
+        r.flush();
+        int w = 0, h = 0;
+        ASSERT_TRUE(r.readPixels(pixels, w, h));
+        ASSERT_EQ(w, kSide);
+    };
+    // Turned a little, each way: corners cut on the sky's edges come out a
+    // hair off them.
+    for (float turn : {3.0f, 7.0f, 13.0f, 23.0f, -5.0f}) {
+        SCOPED_TRACE(turn);
+        skyTurn = turn;
+        std::vector<uint8_t> whole, cut;
+        frame(false, whole);
+        const RenderStats all = r.stats();
+        frame(true, cut);
+        const RenderStats less = r.stats();
+        EXPECT_EQ(all.cut, 0);
+        EXPECT_GE(less.cut, 2) << "the sky and the street under the house";
+        EXPECT_LT(less.pixelsOpaque + less.pixelsBlended, 0.8 * (all.pixelsOpaque + all.pixelsBlended));
+        double squares = 0;
+        int differ = 0;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            const int d = int(whole[i]) - int(cut[i]);
+            squares += d * d;
+            differ += d != 0;
+        }
+        const double psnr = squares == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * double(whole.size()) / squares);
+        EXPECT_GE(psnr, 50) << differ << " channels differ";
+    }
+}
+
 // A package baked finer says so in its pixels_per_point.txt: each picture
 // keeps its size in points (the rectangles asked for are in points too),
 // and text is drawn with that many more pixels at the size it has at one

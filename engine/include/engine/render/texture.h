@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/ref.h"
 #include "engine/base/types.h"
@@ -23,6 +24,13 @@ namespace engine {
 
 class Texture : public Ref {
 public:
+    // What of a picture is opaque: every pixel, or at least the pixels of
+    // `inside` (pixels of the picture, origin top-left; empty when no
+    // rectangle worth drawing over things is).
+    struct Opacity {
+        bool whole = false;
+        Rect inside;
+    };
     // Takes ownership of the surface (any pixel format; converted as needed).
     // Whether every pixel is opaque is looked up, unless the caller found out
     // already (a decoding thread did).
@@ -32,10 +40,14 @@ public:
     // must still hold its decoded copy (so the picture's opacity can be
     // looked up, unless known).
     static Texture* createRegion(Texture* page, const Rect& rect, const std::string& key,
-                                 std::optional<bool> knownOpaque = std::nullopt);
+                                 std::optional<Opacity> known = std::nullopt);
     // Whether every pixel of `rect` of an RGBA32 surface has alpha 255 (a
     // rectangle reaching out of the surface has not). Any thread may ask.
     static bool isAreaOpaque(const SDL_Surface* rgba, const Rect& rect);
+    // The opacity of `rect` of an RGBA32 surface: whether it is wholly
+    // opaque, else its largest rectangle of opaque pixels (when both sides
+    // are 32 pixels or more). A look at every pixel; any thread may ask.
+    static Opacity findOpacity(const SDL_Surface* rgba, const Rect& rect);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -67,9 +79,19 @@ public:
     // Every pixel is fully opaque (so it may be drawn without blending and
     // hides whatever lies under it).
     bool isOpaque() const { return opaque_; }
+    // A rectangle of the picture's pixels (origin top-left) that are all
+    // opaque, whatever the rest: drawn untinted, it hides what lies under
+    // it. Empty when unknown or none; the whole picture when it is opaque.
+    const Rect& opaqueInside() const { return inside_; }
 
     // The texture holds what was decoded from this file, and may read it again.
     void setSourceFile(const std::string& path) { sourceFile_ = path; }
+    const std::string& sourceFile() const { return sourceFile_; }
+    // A number no other texture, nor this one with other pixels, ever had
+    // (new pixels take a new one): what a record of the frames names it by.
+    uint64_t serial() const { return serial_; }
+    // The decoded copy as RGBA rows from the top; false when none is held.
+    bool copyPixels(std::vector<uint8_t>& rgba) const;
     // The page a region is drawn from (null: the texture is its own), and
     // where on it the region's top-left corner lies.
     Texture* atlasPage() const { return page_.get(); }
@@ -103,6 +125,7 @@ private:
     void link();  // joins the list of live textures
     SDL_Surface* surface_ = nullptr;
     std::string sourceFile_;
+    uint64_t serial_ = 0;
     RefPtr<Texture> page_;
     Vec2 origin_;
     SDL_Texture* gpu_ = nullptr;
@@ -114,6 +137,7 @@ private:
     bool placeholder_ = false;
     bool smooth_ = false;
     bool opaque_ = false;
+    Rect inside_;
     // Every live texture, in an intrusive list so that none is left holding
     // a GPU copy of a destroyed renderer.
     Texture* prev_ = nullptr;
