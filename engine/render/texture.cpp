@@ -134,7 +134,14 @@ Texture* Texture::createRegion(Texture* page, const Rect& rect, const std::strin
     if (page->scale_ != 1) texture->setPixelsPerPoint(page->scale_);
     texture->key_ = key;
     texture->smooth_ = page->smooth_;
-    const Opacity opacity = known ? *known : findOpacity(page->surface_, rect);
+    // Without a decoding thread's look (the browser's build has none) only
+    // whether the picture is wholly opaque: a look that stops at the first
+    // clear pixel, where the opaque rectangle would cost the main thread a
+    // look at every pixel of the page.
+    Opacity opacity;
+    if (known) opacity = *known;
+    else if (page->surface_ && allOpaque(page->surface_, x, y, w, h))
+        opacity = Opacity{true, Rect(0, 0, float(w), float(h))};
     texture->opaque_ = opacity.whole;
     texture->inside_ = opacity.inside;
     texture->link();

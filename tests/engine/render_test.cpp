@@ -655,11 +655,16 @@ TEST_F(PictureTest, CuttingWhatCoversHideLeavesThePictureAsItWas) {
     RefPtr<Texture> sky(Texture::createWithSurface(framedPicture(64, 64, {0, 0, 64, 64}), "sky"));
     sky->setSmooth(true);
     // A page: the framed picture at its top-left, the rest clear.
-    RefPtr<Texture> page(Texture::createWithSurface(framedPicture(128, 128, {6, 5, 52, 50}), "page"));
+    SDL_Surface* pixels = framedPicture(128, 128, {6, 5, 52, 50});
+    RefPtr<Texture> page(Texture::createWithSurface(pixels, "page"));
     page->setSmooth(true);
-    RefPtr<Texture> house(Texture::createRegion(page.get(), Rect(0, 0, 64, 64), "house"));
+    // The opaque rectangle as a page's decoding thread finds it; without
+    // that look a picture knows only whether it is wholly opaque.
+    const Rect picture(0, 0, 64, 64);
+    RefPtr<Texture> house(Texture::createRegion(page.get(), picture, "house", Texture::findOpacity(pixels, picture)));
     ASSERT_FALSE(house->isOpaque());
     ASSERT_EQ(house->opaqueInside(), Rect(6, 5, 52, 50));
+    EXPECT_EQ(RefPtr<Texture>(Texture::createRegion(page.get(), picture, "unlooked"))->opaqueInside(), Rect());
     Renderer& r = *target.renderer;
     float skyTurn = 3;
     auto frame = [&](bool skips, std::vector<uint8_t>& pixels) {

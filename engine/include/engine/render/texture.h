@@ -38,7 +38,7 @@ public:
                                       std::optional<bool> knownOpaque = std::nullopt);
     // The picture at `rect` (pixels, origin top-left) of an atlas page, which
     // must still hold its decoded copy (so the picture's opacity can be
-    // looked up, unless known).
+    // looked up, unless known: then only whether it is wholly opaque).
     static Texture* createRegion(Texture* page, const Rect& rect, const std::string& key,
                                  std::optional<Opacity> known = std::nullopt);
     // Whether every pixel of `rect` of an RGBA32 surface has alpha 255 (a
