@@ -15,16 +15,23 @@
 #      drawing of frames it is late for; LOVE draws every one): a ride
 #      frame, start-up left out. The game's figure is its whole frame (the
 #      ride's steps, the sound's mixing, the drawing); LOVE's only the drawing.
-# Reports the medians and their ratio to LOVE's, with Mesa's default threads
+# Reports the medians and their ratios to LOVE's, with Mesa's default threads
 # and with LP_NUM_THREADS=1 (THREADS="default one" to choose), and the
 # pixels the game draws (screens: 1 is the window once). LOVE is installed
 # with apt-get when missing (a benchmark's peer, nothing the game needs).
 #
-# Usage: bench/ride_vs_love.sh LANEHOP [RUNS]
+# OLD_LANEHOP, when given, takes its turn too (another build, drawing the
+# same replay).
+#
+# Usage: bench/ride_vs_love.sh LANEHOP [RUNS] [OLD_LANEHOP]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lanehop=$1
 runs=${2:-3}
+old=${3:-}
+kinds=(game every)
+[[ -n $old ]] && kinds+=(old)
+kinds+=(love)
 replay=$here/replays/ride_60s.txt
 out=$(mktemp -d /tmp/lanehop-love-bench-XXXXXX)
 for tool in Xvfb; do command -v "$tool" >/dev/null || { echo "needs $tool (package xvfb)"; exit 77; }; done
@@ -44,7 +51,7 @@ median() { sort -g | awk '{v[NR] = $1} END {if (NR) print v[int((NR + 1) / 2)]; 
 LANEHOP_DRAW_LOG=301:1200:$out/log timeout 180 "$lanehop" --input "$replay" --frames 1500 >/dev/null 2>&1
 [[ -s $out/log/draws.txt ]] || { echo "no draw log written"; exit 1; }
 
-# One run: THREADS FRAMES KIND (game | every | love); prints its CPU
+# One run: THREADS FRAMES KIND (game | every | old | love); prints its CPU
 # seconds and the frames it drew.
 run_of() {
   local threads=$1 frames=$2 kind=$3
@@ -53,6 +60,7 @@ run_of() {
   [[ $kind == every ]] && env+=(LANEHOP_DRAW_EVERY_QUAD=1)
   local log=$out/stats-$kind-$frames.log
   local command=("$lanehop" --input "$replay" --frames "$frames" --stats-log "$log")
+  [[ $kind == old ]] && command[0]=$old
   [[ $kind == love ]] && command=(love "$here/love_peer" "$out/log" "$frames")
   local TIMEFORMAT='%U %S' cpu drawn
   cpu=$({ time env "${env[@]}" timeout 180 "${command[@]}" >/dev/null 2>&1; } 2>&1 | awk '{print $1 + $2}')
@@ -75,7 +83,7 @@ frame_cpu() {
 threads_list=${THREADS:-default one}
 for threads in $threads_list; do
   for ((i = 0; i < runs; ++i)); do
-    for kind in game every love; do frame_cpu "$threads" "$kind" >>"$out/$kind-$threads"; done
+    for kind in "${kinds[@]}"; do frame_cpu "$threads" "$kind" >>"$out/$kind-$threads"; done
   done
 done
 
@@ -83,16 +91,22 @@ quads=$(grep -c '^q ' "$out/log/draws.txt")
 frames=$(grep -c '^frame ' "$out/log/draws.txt")
 echo "cores: $(nproc); load average: $(cut -d' ' -f1-3 /proc/loadavg); runs: $runs (medians)"
 echo "frames logged: $frames, quads a frame: $((quads / frames)) (LOVE draws them all)"
-echo "pixels a ride frame, in screens: the game $(median <"$out/screens-game"), every quad whole $(median <"$out/screens-every")"
-printf '%-40s %10s %10s %10s\n' "CPU per drawn ride frame (ms)" "game" "every quad" "LOVE"
+screens="pixels a ride frame, in screens: the game $(median <"$out/screens-game"), every quad whole $(median <"$out/screens-every")"
+[[ -n $old ]] && screens+=", the other build $(median <"$out/screens-old")"
+echo "$screens"
+header() { printf '%-34s' "$1"; for kind in "${kinds[@]}"; do printf ' %11s' "$2$kind"; done; echo; }
+header "CPU per drawn ride frame (ms)" ""
 for threads in $threads_list; do
-  game=$(median <"$out/game-$threads")
-  every=$(median <"$out/every-$threads")
-  peer=$(median <"$out/love-$threads")
   label="Mesa's default threads"
   [[ $threads == one ]] && label="LP_NUM_THREADS=1"
-  printf '%-40s %10s %10s %10s\n' "$label" "$game" "$every" "$peer"
-  printf '%-40s %10s %10s\n' "  to LOVE's" "$(awk -v a="$game" -v b="$peer" 'BEGIN {printf "%.2fx", a / b}')" \
-    "$(awk -v a="$every" -v b="$peer" 'BEGIN {printf "%.2fx", a / b}')"
-  for kind in game every love; do echo "  each run, $kind: $(tr '\n' ' ' <"$out/$kind-$threads")"; done
+  peer=$(median <"$out/love-$threads")
+  printf '%-34s' "$label"
+  for kind in "${kinds[@]}"; do printf ' %11s' "$(median <"$out/$kind-$threads")"; done
+  echo
+  printf '%-34s' "  to LOVE's"
+  for kind in "${kinds[@]}"; do
+    printf ' %11s' "$(awk -v a="$(median <"$out/$kind-$threads")" -v b="$peer" 'BEGIN {printf "%.2fx", a / b}')"
+  done
+  echo
+  for kind in "${kinds[@]}"; do echo "  each run, $kind: $(tr '\n' ' ' <"$out/$kind-$threads")"; done
 done

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/log.h"
 
@@ -39,31 +40,50 @@ SDL_Surface* toRGBA(SDL_Surface* surface, const std::string& key) {
 
 
 // The smallest side of an opaque rectangle worth knowing (smaller ones hide
-// too little to pay for the look).
+// too little to pay for the look), and the blocks it is looked for in.
 constexpr int kLeastInsideSide = 32;
+constexpr int kBlock = 4;
 
-// The largest rectangle of opaque pixels in a rectangle of an RGBA32
-// surface (relative to it): row by row, the height of the opaque run above
-// each column, and the largest rectangle under that skyline (a stack).
+// A large rectangle of opaque pixels in a rectangle of an RGBA32 surface
+// (relative to it), in whole blocks of kBlock x kBlock pixels (a block is
+// opaque when all of its pixels are): block row by block row, the height of
+// the opaque run above each block column, and the largest rectangle under
+// that skyline (a stack). Blocks make it a sixteenth of the work of looking
+// pixel by pixel, for at most a few pixels less on each side.
 Rect largestOpaqueRectangle(const SDL_Surface* rgba, int left, int top, int width, int height) {
-    std::vector<int> runs(size_t(width) + 1, 0);  // the last column stays 0: it empties the stack
+    const int columns = width / kBlock, rows = height / kBlock, least = kLeastInsideSide / kBlock;
+    if (columns < least || rows < least) return Rect();
+    std::vector<uint32_t> blocks(static_cast<size_t>(columns));
+    std::vector<int> runs(static_cast<size_t>(columns) + 1, 0);  // the last column stays 0: it empties the stack
     std::vector<int> stack;
-    stack.reserve(size_t(width) + 1);
+    stack.reserve(size_t(columns) + 1);
     int bestArea = 0;
     Rect best;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(top + y) * rgba->pitch;
-        for (int x = 0; x < width; ++x) runs[x] = row[(left + x) * 4 + 3] == 255 ? runs[x] + 1 : 0;
+    for (int row = 0; row < rows; ++row) {
+        std::fill(blocks.begin(), blocks.end(), 0xffffffffu);
+        for (int y = top + row * kBlock; y < top + (row + 1) * kBlock; ++y) {
+            const uint8_t* line = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch + size_t(left) * 4;
+            for (int column = 0; column < columns; ++column) {
+                uint32_t p[kBlock];
+                std::memcpy(p, line + size_t(column) * kBlock * 4, sizeof p);
+                blocks[size_t(column)] &= p[0] & p[1] & p[2] & p[3];
+            }
+        }
+        for (int column = 0; column < columns; ++column) {
+            uint8_t alpha[4];
+            std::memcpy(alpha, &blocks[size_t(column)], 4);  // the AND of the block's pixels, byte by byte
+            runs[size_t(column)] = alpha[3] == 255 ? runs[size_t(column)] + 1 : 0;
+        }
         stack.clear();
-        for (int x = 0; x <= width; ++x) {
-            while (!stack.empty() && runs[stack.back()] >= runs[x]) {
-                const int h = runs[stack.back()];
+        for (int x = 0; x <= columns; ++x) {
+            while (!stack.empty() && runs[size_t(stack.back())] >= runs[size_t(x)]) {
+                const int h = runs[size_t(stack.back())];
                 stack.pop_back();
                 const int from = stack.empty() ? 0 : stack.back() + 1;
                 const int w = x - from;
-                if (w >= kLeastInsideSide && h >= kLeastInsideSide && w * h > bestArea) {
+                if (w >= least && h >= least && w * h > bestArea) {
                     bestArea = w * h;
-                    best = Rect(float(from), float(y + 1 - h), float(w), float(h));
+                    best = Rect(float(from * kBlock), float((row + 1 - h) * kBlock), float(w * kBlock), float(h * kBlock));
                 }
             }
             stack.push_back(x);

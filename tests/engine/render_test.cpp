@@ -608,7 +608,8 @@ SDL_Surface* framedPicture(int w, int h, const SDL_Rect& inside) {
 }
 
 // A picture's opacity: wholly opaque, or the largest rectangle of opaque
-// pixels in it when both its sides are 32 pixels or more.
+// pixels in it, in whole blocks of 4 x 4, when both its sides are 32 pixels
+// or more.
 TEST(OpacityTest, APictureKnowsItsLargestOpaqueRectangle) {
     const struct {
         const char* what;
@@ -618,8 +619,8 @@ TEST(OpacityTest, APictureKnowsItsLargestOpaqueRectangle) {
         Rect inside;
     } cases[] = {
         {"wholly opaque", 40, 40, {{0, 0, 40, 40}}, true, Rect(0, 0, 40, 40)},
-        {"a clear frame round it", 64, 48, {{4, 6, 50, 40}}, false, Rect(4, 6, 50, 40)},
-        {"a cross: its longer bar", 100, 100, {{0, 40, 100, 34}, {40, 0, 34, 100}}, false, Rect(0, 40, 100, 34)},
+        {"a clear frame round it, in whole blocks", 64, 48, {{4, 6, 50, 40}}, false, Rect(4, 8, 48, 36)},
+        {"a cross: its wider bar", 100, 100, {{0, 40, 100, 36}, {40, 0, 34, 100}}, false, Rect(0, 40, 100, 36)},
         {"an L: the bigger rectangle", 80, 80, {{0, 0, 36, 80}, {0, 40, 80, 40}}, false, Rect(0, 40, 80, 40)},
         {"too thin to count", 100, 100, {{10, 10, 80, 31}}, false, Rect()},
         {"wholly clear", 64, 64, {}, false, Rect()},
@@ -663,7 +664,7 @@ TEST_F(PictureTest, CuttingWhatCoversHideLeavesThePictureAsItWas) {
     const Rect picture(0, 0, 64, 64);
     RefPtr<Texture> house(Texture::createRegion(page.get(), picture, "house", Texture::findOpacity(pixels, picture)));
     ASSERT_FALSE(house->isOpaque());
-    ASSERT_EQ(house->opaqueInside(), Rect(6, 5, 52, 50));
+    ASSERT_EQ(house->opaqueInside(), Rect(8, 8, 48, 44));
     EXPECT_EQ(RefPtr<Texture>(Texture::createRegion(page.get(), picture, "unlooked"))->opaqueInside(), Rect());
     Renderer& r = *target.renderer;
     float skyTurn = 3;

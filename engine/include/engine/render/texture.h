@@ -45,8 +45,9 @@ public:
     // rectangle reaching out of the surface has not). Any thread may ask.
     static bool isAreaOpaque(const SDL_Surface* rgba, const Rect& rect);
     // The opacity of `rect` of an RGBA32 surface: whether it is wholly
-    // opaque, else its largest rectangle of opaque pixels (when both sides
-    // are 32 pixels or more). A look at every pixel; any thread may ask.
+    // opaque, else its largest rectangle of opaque pixels in blocks of 4 x 4
+    // from the rectangle's corner (when both sides are 32 pixels or more). A
+    // look at every pixel; any thread may ask.
     static Opacity findOpacity(const SDL_Surface* rgba, const Rect& rect);
 
     int getPixelsWide() const { return width_; }
