@@ -13,12 +13,15 @@ function argumentsFromAddress() {
 }
 
 // The WebAssembly and the first part of the package are asked for as soon
-// as the loading screen is on the screen (its picture in, one frame drawn),
-// before the game's own script has come: files.js takes these fetches
-// over, or makes them itself if it comes first. Not sooner: the loading
-// screen's picture first has the link to itself.
+// as the loading screen is on the screen (its picture in, and the browser
+// saying it has painted), whether or not the game's own script has come:
+// files.js takes these fetches over (waiting for them if it comes first).
+// Not sooner: the loading screen's picture first has the link to itself, and
+// an audit counts every download begun before the first paint against it
+// (a frame handed to the compositor may show a good while later on a busy
+// phone, so a drawn frame is not yet a paint).
 var lanehopEarlyFetches = (function () {
-  var urls = [], started = null;
+  var urls = [], started = null, painted = null, taken = {};
   function start() {
     if (!started) {
       started = {};
@@ -26,25 +29,47 @@ var lanehopEarlyFetches = (function () {
     }
     return started;
   }
+  // The page's first paint (what PerformanceObserver reports once the
+  // screen shows it); a browser without paint timing, or a hidden tab that
+  // never paints, goes one frame after the picture, and none waits past
+  // a second.
+  function afterFirstPaint(then) {
+    var done = false;
+    var go = function () { if (!done) { done = true; then(); } };
+    var paints = window.PerformanceObserver && PerformanceObserver.supportedEntryTypes;
+    if (document.hidden || !paints || paints.indexOf('paint') < 0) {
+      requestAnimationFrame(function () { setTimeout(go, 0); });
+      if (document.hidden) setTimeout(go, 0);
+      return;
+    }
+    new PerformanceObserver(function (list, observer) {
+      if (list.getEntries().some(function (e) { return e.name === 'first-contentful-paint'; })) {
+        observer.disconnect();
+        go();
+      }
+    }).observe({ type: 'paint', buffered: true });
+    setTimeout(go, 1000);
+  }
   return {
     // package.js names them.
     ask: function (list) {
       urls = [list.wasm.url, list.parts[0].url];
       var picture = document.querySelector('#loading img');
-      var drawn = function () { requestAnimationFrame(function () { setTimeout(start, 0); }); };
-      if (!picture || picture.complete) drawn();
-      else {
-        picture.addEventListener('load', drawn);
-        picture.addEventListener('error', drawn);
-      }
+      painted = new Promise(function (resolve) {
+        var drawn = function () { afterFirstPaint(function () { start(); resolve(); }); };
+        if (!picture || picture.complete) drawn();
+        else {
+          picture.addEventListener('load', drawn);
+          picture.addEventListener('error', drawn);
+        }
+      });
     },
-    // The response of url's fetch, started now if it was not yet; null for a
-    // file not asked for early (or taken already).
+    // A promise of the response of url's fetch, made once the loading screen
+    // is painted; null for a file not asked for early (or taken already).
     take: function (url) {
-      var fetches = start();
-      var response = fetches[url] || null;
-      delete fetches[url];
-      return response;
+      if (!painted || urls.indexOf(url) < 0 || taken[url]) return null;
+      taken[url] = true;
+      return painted.then(function () { return started[url]; });
     },
   };
 })();
