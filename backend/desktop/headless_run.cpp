@@ -30,18 +30,22 @@ namespace {
 
 // Mesa's software rasteriser draws on as many threads as the machine has
 // cores unless told, and the video's encoder runs as many threads of its
-// own alongside. Measured on 13 cores (bench/video_export.sh with LP_SWEEP,
-// 2, 4, 8 and 13 threads, a busy machine): the fastest export was 8 threads'
-// at 640 x 1136 and 4 threads' at 360 x 640, within a tenth of the others,
-// and the CPU time grows with the threads. A video's rasteriser is given
-// half the cores this process may use, at most 6. A count the user set
+// own alongside; the drawing is what a video waits for (33 s of CPU for
+// 1,200 frames at 640 x 1136, against 22 s for all the encoding). Measured
+// with bench/video_export.sh and LP_SWEEP, interleaved, on a busy machine:
+// on 13 cores 4, 6 and 8 threads came within 11 % of each other at both
+// sizes (6 the fastest at 640 x 1136, 8 at 360 x 640), the CPU time growing
+// with the threads; under an affinity of 2 cores, 2 threads beat 1 by 13 %
+// at 640 x 1136 and 7 % at 360 x 640.
+// A video's rasteriser is given half the cores this process may use, at
+// least 2 and at most 6, never more than there are. A count the user set
 // stays.
 void chooseRasteriserThreads() {
     if (std::getenv("LP_NUM_THREADS")) return;
     cpu_set_t usable;
     int cores = 1;
     if (sched_getaffinity(0, sizeof usable, &usable) == 0) cores = std::max(1, CPU_COUNT(&usable));
-    const int threads = std::clamp(cores / 2, 1, 6);
+    const int threads = std::min(cores, std::clamp(cores / 2, 2, 6));
     setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }
 
