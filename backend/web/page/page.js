@@ -29,25 +29,29 @@ var lanehopEarlyFetches = (function () {
     }
     return started;
   }
-  // The page's first paint (what PerformanceObserver reports once the
-  // screen shows it); a browser without paint timing, or a hidden tab that
-  // never paints, goes one frame after the picture, and none waits past
-  // a second.
-  function afterFirstPaint(then) {
+  // The loading screen painted, as PerformanceObserver reports it once the
+  // screen shows it: its picture (the largest thing on it) where the
+  // browser reports the largest paint, else the first paint; a browser
+  // without paint timing, or a hidden tab that never paints, goes one frame
+  // after the picture, and none waits past a second.
+  function afterPaint(picture, then) {
     var done = false;
     var go = function () { if (!done) { done = true; then(); } };
-    var paints = window.PerformanceObserver && PerformanceObserver.supportedEntryTypes;
-    if (document.hidden || !paints || paints.indexOf('paint') < 0) {
+    var types = (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes) || [];
+    var largest = picture && types.indexOf('largest-contentful-paint') >= 0;
+    if (document.hidden || (!largest && types.indexOf('paint') < 0)) {
       requestAnimationFrame(function () { setTimeout(go, 0); });
       if (document.hidden) setTimeout(go, 0);
       return;
     }
+    var painted = largest ? function (e) { return e.element === picture; }
+                          : function (e) { return e.name === 'first-contentful-paint'; };
     new PerformanceObserver(function (list, observer) {
-      if (list.getEntries().some(function (e) { return e.name === 'first-contentful-paint'; })) {
+      if (list.getEntries().some(painted)) {
         observer.disconnect();
         go();
       }
-    }).observe({ type: 'paint', buffered: true });
+    }).observe({ type: largest ? 'largest-contentful-paint' : 'paint', buffered: true });
     setTimeout(go, 1000);
   }
   return {
@@ -56,11 +60,11 @@ var lanehopEarlyFetches = (function () {
       urls = [list.wasm.url, list.parts[0].url];
       var picture = document.querySelector('#loading img');
       painted = new Promise(function (resolve) {
-        var drawn = function () { afterFirstPaint(function () { start(); resolve(); }); };
-        if (!picture || picture.complete) drawn();
+        var drawn = function (shown) { afterPaint(shown, function () { start(); resolve(); }); };
+        if (!picture || picture.complete) drawn(picture && picture.naturalWidth > 0 ? picture : null);
         else {
-          picture.addEventListener('load', drawn);
-          picture.addEventListener('error', drawn);
+          picture.addEventListener('load', function () { drawn(picture); });
+          picture.addEventListener('error', function () { drawn(null); });
         }
       });
     },
