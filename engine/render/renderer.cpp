@@ -123,9 +123,10 @@ void Renderer::flush() {
 }
 
 // Covers: the most kept for a frame (the first met walking back, so the
-// top-most), the smallest worth keeping, and the smallest quad worth
-// cutting (in output pixels); a quad is cut into at most kMostParts parts.
-constexpr size_t kMostCovers = 16;
+// top-most: enough for a ride's houses, street and buttons above its sky),
+// the smallest worth cutting by, and the smallest quad worth cutting (in
+// output pixels); a quad is cut into at most kMostParts parts.
+constexpr size_t kMostCovers = 64;
 constexpr float kLeastCoverPixels = 1024;
 constexpr float kLeastCutPixels = 8192;
 constexpr size_t kMostParts = 12;

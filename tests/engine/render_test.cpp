@@ -314,6 +314,22 @@ TEST_F(PictureTest, TheFramePassCullsSkipsCoveredQuadsAndCountsPixels) {
     }
 }
 
+// A frame's many covers (a ride has dozens: houses, the street, the
+// buttons) leave room for those of its first quads: the sky picture still
+// hides the colour under it.
+TEST_F(PictureTest, TheFirstQuadsCoversCountUnderManyOthers) {
+    Texture* white = TextureCache::get().addImage("white.png");
+    SurfaceTarget target(64, 64, Size(64, 64));
+    Renderer& r = *target.renderer;
+    r.beginFrame();
+    r.drawColorQuad(Affine::identity(), Size(64, 64), kBlue);
+    r.drawTexturedQuad(white, Rect(0, 0, 4, 4), false, false, Affine::identity(), Size(64, 64), kWhite);
+    for (int i = 0; i < 40; ++i) r.drawColorQuad(translation(float(i % 8) * 8, float(i / 8) * 8), Size(6, 6), kRed);
+    r.flush();
+    EXPECT_EQ(r.stats().covered, 1);
+    EXPECT_EQ(target.outputPixel(63, 0), kWhite);
+}
+
 // Skipping a covered quad changes no pixel: a red square under a white one
 // and a translucent one over it look as they did.
 TEST_F(PictureTest, SkippingCoveredQuadsLeavesThePictureAsItWas) {
