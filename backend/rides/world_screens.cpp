@@ -15,6 +15,11 @@ using world::WorldBoard;
 constexpr int kCaretFrames = 30;  // the caret blinks once a second
 const char* const kNameRule = "1 to 16 letters, digits, spaces, - or _";
 
+// A name inside one of the page's lines, between two left-to-right marks:
+// the line stays left to right around a name written right to left, and
+// the digits after it read as the line's.
+std::string inLine(const std::string& name) { return "\u200E" + name + "\u200E"; }
+
 // "19:02" for today, else "2027-01-02 19:02" (the player's own clock).
 std::string whenFetched(std::time_t when) {
     std::tm then{}, today{};
@@ -91,7 +96,7 @@ WorldPageView WorldScreens::worldView() const {
     view.period = period_;
     view.rows = board.rows;
     view.firstRow = firstRow_[int(period_)];
-    const std::string who = world.playerName().empty() ? "YOU" : world.playerName();
+    const std::string who = world.playerName().empty() ? "YOU" : inLine(world.playerName());
     if (board.hasPlayer)
         view.standing = who + ":  " + std::to_string(board.player.rank) + ".  " + std::to_string(board.player.score);
     else if (board.state == WorldBoard::State::Fresh)
@@ -207,7 +212,7 @@ void WorldScreens::watchWorld(int row) {
     watchRider_ = ride.name;
     watchArrived_ = false;
     world_().fetchReplay(ride.id);
-    overlay_().showNotice("FETCHING THE RIDE", ride.name + ", " + std::to_string(ride.score));
+    overlay_().showNotice("FETCHING THE RIDE", inLine(ride.name) + ", " + std::to_string(ride.score));
 }
 
 bool WorldScreens::takeWatch(Replay& replay, std::string& rider) {
@@ -362,7 +367,7 @@ void WorldScreens::checkName() {
     switch (answer.state) {
     case NameAnswer::State::Ok:
         if (form_ == Form::Name) closeForm();
-        overlay_().showNotice("NAME SET", "the world's board shows you as " + answer.name);
+        overlay_().showNotice("NAME SET", "the world's board shows you as " + inLine(answer.name));
         drawBoard();
         break;
     case NameAnswer::State::Taken:

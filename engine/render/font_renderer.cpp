@@ -174,7 +174,7 @@ SDL_Surface* renderInRuns(const std::string& text, const std::string& fontFile, 
             }
         return 0;
     });
-    if (!fallbackUsed && !needsLayout(runs)) return nullptr;
+    if (!fallbackUsed && !needsLayout(text, runs)) return nullptr;
     const std::vector<size_t> order = visualOrder(runs);
     std::vector<SDL_Surface*> pictures;
     int width = 0, ascent = 0, descent = 0;
@@ -182,8 +182,8 @@ SDL_Surface* renderInRuns(const std::string& text, const std::string& fontFile, 
         const TextRun& run = runs[i];
         const std::string file = run.face == 0 ? fontFile : chain->second[size_t(run.face - 1)];
         TTF_Font* face = run.face == 0 ? font : fallbacks[size_t(run.face - 1)];
-        SDL_Surface* picture =
-            renderPlainOrOutlined(text.substr(run.from, run.to - run.from), file, size, outline, outlineColour, &run);
+        SDL_Surface* picture = renderPlainOrOutlined(withoutDirectionMarks(text.substr(run.from, run.to - run.from)), file,
+                                                     size, outline, outlineColour, &run);
         pictures.push_back(picture);
         if (!picture) continue;
         width += picture->w;

@@ -23,6 +23,8 @@ bool within(uint32_t code, std::initializer_list<Range> ranges) {
 }
 
 Kind kindOf(uint32_t code) {
+    if (code == kLeftToRightMark) return Kind::Left;
+    if (code == kRightToLeftMark) return Kind::Right;
     if ((code >= '0' && code <= '9') || within(code, {{0x0660, 0x0669}, {0x06F0, 0x06F9}, {0xFF10, 0xFF19}})) return Kind::Digit;
     if (within(code, {{0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
                       {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
@@ -196,8 +198,19 @@ std::string mirrored(const std::string& run) {
     return out;
 }
 
-bool needsLayout(const std::vector<TextRun>& runs) {
-    return std::any_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.level > 0 || r.script; });
+bool needsLayout(const std::string& text, const std::vector<TextRun>& runs) {
+    return std::any_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.level > 0 || r.script; }) ||
+           withoutDirectionMarks(text).size() != text.size();
+}
+
+std::string withoutDirectionMarks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0, length = 0; i < text.size(); i += length) {
+        const uint32_t code = codePointAt(text, i, length);
+        if (code != kLeftToRightMark && code != kRightToLeftMark) out.append(text, i, length);
+    }
+    return out;
 }
 
 }  // namespace engine

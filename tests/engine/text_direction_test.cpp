@@ -48,14 +48,18 @@ TEST(TextDirection, RunsAreSeenInTheirLinesOrder) {
         // Signs before the first letter of a right-to-left line go with it (to its right).
         {"- " + kAli, "- " + kAli + "/1/Arab", true},
         {"\u0930\u093E\u091C", "\u0930\u093E\u091C/0/Deva", false},  // Devanagari: to be shaped, left to right
+        // A name in a line of ours between left-to-right marks: the line
+        // left to right, the digits after the name the line's.
+        {"\u200E" + kOri + "\u200E:  2.  3", "\u200E/0/-|" + kOri + "/1/Hebr|\u200E:  2.  3/0/-", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(engine::lineRunsRightToLeft(c.text), c.rightToLeft);
         EXPECT_EQ(seen(c.text), c.runs);
     }
-    EXPECT_FALSE(engine::needsLayout(engine::textRuns("Zo\u00EB \u0141ukasz")));
-    EXPECT_TRUE(engine::needsLayout(engine::textRuns(kOri)));
+    EXPECT_FALSE(engine::needsLayout("Zo\u00EB \u0141ukasz", engine::textRuns("Zo\u00EB \u0141ukasz")));
+    EXPECT_TRUE(engine::needsLayout(kOri, engine::textRuns(kOri)));
+    EXPECT_TRUE(engine::needsLayout("a\u200Eb", engine::textRuns("a\u200Eb")));
 }
 
 TEST(TextDirection, RunsSplitWhereTheFaceChanges) {

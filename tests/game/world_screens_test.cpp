@@ -20,6 +20,7 @@
 #include "backend/world/memory_world.h"
 #include "engine/render/font_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/text_direction.h"
 #include "engine/scene/layer_color.h"
 #include "menu_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -41,7 +42,9 @@ engine::Vec2 centre(const engine::Rect& r) { return {r.origin.x + r.size.width /
 void collectWords(engine::Node* node, std::vector<std::string>& out) {
     for (const auto& child : node->getChildren()) {
         if (!child->isVisible()) continue;
-        if (auto* label = dynamic_cast<engine::Label*>(child.get())) out.push_back(label->getString());
+        // As seen: the direction marks around a name in a line draw nothing.
+        if (auto* label = dynamic_cast<engine::Label*>(child.get()))
+            out.push_back(engine::withoutDirectionMarks(label->getString()));
         collectWords(child.get(), out);
     }
 }
@@ -663,7 +666,8 @@ long unlikeness(const std::vector<int>& whole, const std::vector<int>& part, siz
 
 // A name in a script written right to left is drawn from the right: its
 // first letter at the right end; digits in it still read left to right,
-// and a name in Latin letters is drawn as before.
+// a name in Latin letters is drawn as before, and a line of ours with a
+// name in it stays left to right.
 TEST_F(NameFontsTest, RightToLeftNamesRunFromTheRight) {
     engine::setFallbackFonts("FavoritCondC.ttf", {"DejaVuSans-Bold.ttf", "Unifont.ttf"});
     struct Case {
@@ -675,6 +679,9 @@ TEST_F(NameFontsTest, RightToLeftNamesRunFromTheRight) {
         {"\u05D0\u05D5\u05E8\u05D9", "\u05D0", "\u05D9"},         // Hebrew: alef first, yod last
         {"\u05D0\u05D5\u05E8\u05D9 12", "\u05D0", "12"},          // its digits at the left, in their order
         {"Rider-1234", "4", "R"},
+        // A Hebrew name in one of the page's left-to-right lines (between
+        // direction marks): the name at the left, its rank and score after it.
+        {"\u200E\u05D0\u05D5\u05E8\u05D9\u200E:  2.  3", "3", "\u05D0\u05D5\u05E8\u05D9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

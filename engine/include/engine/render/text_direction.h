@@ -20,6 +20,12 @@
 
 namespace engine {
 
+// The marks that set a direction where they stand (a line's, or the
+// digits' after a name); drawn as nothing.
+constexpr uint32_t kLeftToRightMark = 0x200E, kRightToLeftMark = 0x200F;
+// The text without them.
+std::string withoutDirectionMarks(const std::string& text);
+
 // The code point at text[i] and its length in bytes (a stray byte: itself, 1).
 uint32_t codePointAt(const std::string& text, size_t i, size_t& length);
 
@@ -46,7 +52,8 @@ std::vector<size_t> visualOrder(const std::vector<TextRun>& runs);
 // shape (the letters stay in the forms they have alone).
 std::string mirrored(const std::string& run);
 // True when some run of the line needs more than its characters side by
-// side, left to right: one right to left, or one of a script to be shaped.
-bool needsLayout(const std::vector<TextRun>& runs);
+// side, left to right: one right to left, or one of a script to be shaped,
+// or the text holds a direction mark.
+bool needsLayout(const std::string& text, const std::vector<TextRun>& runs);
 
 }  // namespace engine
