@@ -21,8 +21,37 @@ namespace {
 // and what the services show:
 // "rides":N,"scores":[...],"coins":N,"best":N,"boardRows":N,"boardShown":B,"watching":B,
 // "lastNotice":"TITLE","cancelAt":[X,Y] or null (the middle of the CANCEL of the video's progress
-// bar, in design points, while the bar is shown)
+// bar, in design points, while the bar is shown), "formShown":B, "replayRider":"NAME" (the rider
+// whose world ride is watched; "" for none), and "world":{"page":"mine"|"world","state":"empty"|
+// "fresh"|"offline"|"kept","fetching":B,"rows":N,"names":[...]} (the WORLD page's period) once
+// the board is paged
 const char* flag(bool on) { return on ? "true" : "false"; }
+
+// A JSON string of any text: quotes, backslashes and control characters escaped.
+std::string jsonText(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') out += '\\', out += char(c);
+        else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else out += char(c);
+    }
+    return out + "\"";
+}
+
+std::string worldJson(RideServices& services) {
+    WorldScreens& screens = services.screens();
+    if (!screens.pagedBoard()) return "\"world\":null";
+    const world::WorldBoard& board = services.world().board(screens.period());
+    const char* states[] = {"empty", "fresh", "offline", "kept"};
+    std::string names;
+    for (const world::WorldRow& row : board.rows) names += (names.empty() ? "" : ",") + jsonText(row.name);
+    return std::string("\"world\":{\"page\":") + (screens.page() == BoardPanel::Page::World ? "\"world\"" : "\"mine\"") +
+           ",\"state\":\"" + states[int(board.state)] + "\",\"fetching\":" + flag(board.fetching) +
+           ",\"rows\":" + std::to_string(board.rows.size()) + ",\"names\":[" + names + "]}";
+}
 
 std::string cancelJson(const PlatformOverlay& overlay) {
     if (!overlay.progressShown()) return "\"cancelAt\":null";
@@ -41,7 +70,8 @@ std::string gameStatus(const GameHooks& game, RideServices& services) {
            ",\"boardRows\":" + std::to_string(services.board().rows().size()) +
            ",\"boardShown\":" + flag(services.overlay().boardShown()) + ",\"watching\":" + flag(services.watching()) +
            ",\"lastNotice\":\"" + services.overlay().noticeTitle() + "\"," +  // the notices' titles need no escapes
-           cancelJson(services.overlay());
+           cancelJson(services.overlay()) + ",\"formShown\":" + flag(services.overlay().formShown()) +
+           ",\"replayRider\":" + jsonText(services.overlay().replayRider()) + "," + worldJson(services);
 }
 
 }  // namespace
