@@ -4,12 +4,14 @@
 # by scripts/web-serve.py, played in Debian's Chromium through playwright-core
 # (installed into build-web/npm by scripts/web-test).
 #
-# Usage: bench/web_bench.sh SITE [OTHER_SITE] [RUNS] [RIDE_SECONDS] [quick]
+# Usage: bench/web_bench.sh SITE [OTHER_SITE] [RUNS] [RIDE_SECONDS] [quick|ride|load]
 #   SITE         a folder made by scripts/web (build-web/site)
 #   OTHER_SITE   another build's folder, measured in turn with it
 #   RUNS         runs of each measurement (default 3; the medians are printed)
 #   RIDE_SECONDS how long the ride is watched (default 8)
 #   quick        the slower link followed to its first frame only (CI)
+#   ride         the rides only, no load
+#   load         the loads only, no ride
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)

@@ -18,15 +18,18 @@
 // `quick` (CI's single look at every figure) the slower link is followed
 // only to its first frame: what comes after it is the same bytes as on the
 // first link, only later; and the ride is watched on 3 device pixels only.
+// With `ride` only the rides are measured, with `load` only the loads.
 //
 // Usage (bench/web_bench.sh serves the sites and sets these):
-//   LANEHOP_CHROMIUM=... LANEHOP_SITES="NAME=URL NAME=URL" node bench/web_load.cjs [RUNS] [RIDE_SECONDS] [quick]
+//   LANEHOP_CHROMIUM=... LANEHOP_SITES="NAME=URL NAME=URL" node bench/web_load.cjs [RUNS] [RIDE_SECONDS] [quick|ride|load]
 'use strict';
 const { chromium } = require('playwright-core');
 
 const runs = Number(process.argv[2] || 3);
 const rideSeconds = Number(process.argv[3] || 8);
 const quick = process.argv[4] === 'quick';
+const ridesOnly = process.argv[4] === 'ride';
+const loadsOnly = process.argv[4] === 'load';
 const sites = process.env.LANEHOP_SITES.trim().split(/\s+/).map((s) => {
   const at = s.indexOf('=');
   return { name: s.slice(0, at), url: s.slice(at + 1) };
@@ -213,12 +216,12 @@ const median = (values) => {
   for (const site of sites) results[site.name] = { load: {}, ride: {} };
   for (let run = 0; run < runs; ++run) {
     for (const site of sites) {
-      for (const link of LINKS) {
+      for (const link of ridesOnly ? [] : LINKS) {
         const r = await measureLoad(site, link, quick && link !== LINKS[0]);
         (results[site.name].load[link.name] ||= []).push(r);
         console.error(`${site.name} ${link.name} run ${run + 1}: ${JSON.stringify(r)}`);
       }
-      for (const dpr of quick ? [3] : [3, 1]) {
+      for (const dpr of loadsOnly ? [] : quick ? [3] : [3, 1]) {
         for (const cpu of [1, 4]) {
           const r = await measureRide(site, cpu, dpr);
           (results[site.name].ride[`cpu${cpu}x-dpr${dpr}`] ||= []).push(r);
