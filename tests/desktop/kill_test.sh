@@ -9,7 +9,13 @@
 # Usage: kill_test.sh LANEHOP OUT_DIR   (skipped, exit 77, without strace)
 set -uo pipefail
 source "$(dirname "$0")/script_start.sh"
-export XDG_CACHE_HOME="$out/cache"
+# No cache folder can be made (a file is in its place): the crash picture
+# (a file that may be lost, never renamed nor synced) is neither written nor
+# read back, which was a third of each run, and Mesa's shader cache stays
+# off: its renames, fewer as the cache shared by the runs fills, shifted the
+# kill points from one run to the next. The saves are the same.
+: >"$out/no-cache"
+export XDG_CACHE_HOME="$out/no-cache"
 command -v strace >/dev/null || { echo "no strace: skipped"; exit 77; }
 strace -qq -o /dev/null true 2>/dev/null || { echo "strace cannot trace here: skipped"; exit 77; }
 # The sanitizers add nothing to what a kill leaves on the disk, and make

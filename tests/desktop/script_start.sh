@@ -6,5 +6,8 @@
 lanehop=$1
 out=$2
 rm -rf "$out" && mkdir -p "$out"
+# The player's own save folder (a run without --data-dir) is the script's,
+# never the machine's: another game playing there would hold its lock.
+export XDG_DATA_HOME="$out/data-home"
 fail() { echo "FAILED: $*"; exit 1; }
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
