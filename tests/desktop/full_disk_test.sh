@@ -10,6 +10,13 @@
 # Usage: full_disk_test.sh LANEHOP OUT_DIR   (skipped, exit 77, where no
 # tmpfs can be mounted)
 set -uo pipefail
+# The tmpfs is mounted in a mount namespace of the script's own where one
+# can be made: nobody else sees it, and it goes with the script's last
+# process, however the script ends (a test killed at its timeout runs no
+# trap), so no build folder is ever left with a disk mounted inside it.
+if [[ -z ${LANEHOP_OWN_MOUNTS:-} ]] && unshare --mount --propagation private true 2>/dev/null; then
+  LANEHOP_OWN_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
+fi
 source "$(dirname "$0")/script_start.sh"
 mkdir -p "$out/disk"
 mount -t tmpfs -o size=3m tmpfs "$out/disk" 2>/dev/null || { echo "cannot mount a tmpfs here: skipped"; exit 77; }

@@ -38,14 +38,15 @@ grep -q '^KEY_UNLOCK_2 = true$' "$out/count/save.txt" || fail "the run bought to
 # kill_at SYSCALL N: a fresh copy of the seeded save, killed at that call.
 kill_at() {
   local dir="$out/$1-$2"
-  seed "$dir"
+  # (A seed that cannot be written, the disk full, say, is not a torn save.)
+  seed "$dir" || { echo "$dir: the seeded save could not be written" >>"$out/faults"; return; }
   # (In a subshell, so the shell's "Killed" line stays out of the log.)
   (strace -f -qq -o /dev/null -e trace="$1" -e inject="$1":signal=KILL:when="$2" \
     "$lanehop" --headless --autoplay --frames "$frames" --data-dir "$dir" >/dev/null 2>"$dir.err") 2>/dev/null
   # What the next start reads: every line a good "key = value" (the store's
   # own rule), never a torn file.
   if grep -qvE '^[!-<>-~]+ = (true|false|-?[0-9]+)$' "$dir/save.txt" 2>/dev/null || [[ ! -s $dir/save.txt ]]; then
-    echo "$dir: a torn or missing save: $(cat "$dir/save.txt" 2>&1)" >>"$out/faults"
+    echo "$dir: a torn or missing save: $(cat "$dir/save.txt" 2>&1); the game said: $(grep -v '^D/' "$dir.err" | tail -5)" >>"$out/faults"
   fi
   # A new best reaches the save before the board: the board's top score is
   # never ahead of the saved best.
