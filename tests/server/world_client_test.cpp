@@ -118,8 +118,11 @@ TEST(WorldClient, AHeadlessRideFromTheServersDiceIsSentOnceThroughAServerStop) {
     EXPECT_EQ(readAll(data + "/save.txt").find("world"), std::string::npos) << "nothing of it in the game's store";
 
     // The next ride is made from it: its replay starts from the token's
-    // random state and names the token.
-    const json ridden = session(data, address(firstPort), 900, true);
+    // random state and names the token. Nobody steers it, and it crashes
+    // where the server's dice put the first obstacle in its lane: on most
+    // dice before frame 600, on some past 1,100 (the session had 900
+    // frames: about one ride in eighty had not ended by then).
+    const json ridden = session(data, address(firstPort), 3000, true);
     ASSERT_EQ(ridden["scores"].size(), 1u) << ridden;
     const int score = ridden["scores"][0];
     world = worldFile(data);
