@@ -14,11 +14,7 @@ out=$(mktemp -d /tmp/lanehop-first-frame-XXXXXX)
 for tool in Xvfb cc; do command -v "$tool" >/dev/null || { echo "needs $tool"; exit 77; }; done
 cc -O2 -shared -fPIC "$here/present_clock.c" -o "$out/present_clock.so" -ldl
 
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x1400x24 -nolisten tcp 2>"$out/xvfb.log")
-read -r -t 10 display <&3 || { echo "Xvfb did not start"; exit 1; }
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$out"' EXIT
-export DISPLAY=:$display SDL_AUDIODRIVER=dummy
+. "$here/own_xvfb.sh"
 
 # One run: LANEHOP DATA_FOLDER -> ms to the first frame (nothing if none came).
 one_run() {

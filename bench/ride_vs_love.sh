@@ -40,11 +40,7 @@ if ! command -v love >/dev/null; then
   $sudo apt-get install -y love >/dev/null || { echo "needs LOVE 11.4 (package love)"; exit 77; }
 fi
 
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x1400x24 -nolisten tcp 2>"$out/xvfb.log")
-read -r -t 10 display <&3 || { echo "Xvfb did not start"; exit 1; }
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$out"' EXIT
-export DISPLAY=:$display SDL_AUDIODRIVER=dummy
+. "$here/own_xvfb.sh"
 
 median() { sort -g | awk '{v[NR] = $1} END {if (NR) print v[int((NR + 1) / 2)]; else print "-"}'; }
 

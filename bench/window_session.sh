@@ -25,11 +25,7 @@ runs=${3:-3}
 out=$(mktemp -d /tmp/lanehop-window-bench-XXXXXX)
 for tool in Xvfb /usr/bin/time; do command -v "$tool" >/dev/null || { echo "needs $tool (packages xvfb, time)"; exit 77; }; done
 
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x1400x24 -nolisten tcp 2>"$out/xvfb.log")
-read -r -t 10 display <&3 || { echo "Xvfb did not start"; exit 1; }
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$out"' EXIT
-export DISPLAY=:$display SDL_AUDIODRIVER=dummy
+. "$here/own_xvfb.sh"
 
 median() { sort -g | awk '{v[NR] = $1} END {if (NR) print v[int((NR + 1) / 2)]; else print "-"}'; }
 
